@@ -1,0 +1,4 @@
+// The source compile steps.
+#include "compile_steps.h"
+
+char* asmObjectListFile = nullptr;

@@ -1,0 +1,4 @@
+// The listing-report objects.
+#include "listing_reports.h"
+
+void stopLister() {}

@@ -1,0 +1,20 @@
+// Process-wide state of the run.
+#include "run_state.h"
+
+int nameMax = 255;
+int pathMax = 1023;
+const char* testOptions = nullptr;
+char* intermediateFiles[3] = {nullptr, nullptr, nullptr};
+int saveOptRequested = 0;
+char* defaultCatalogPath = nullptr;
+const char* helpFilePaths[3] = {nullptr, nullptr, nullptr};
+const char* helpFileNames[3] = {nullptr, nullptr, nullptr};
+int parsingConfigurationOptions = 1;
+
+char* currentSource = nullptr;
+int assemblyProduced = 0;
+int backEndInvokesDis = 1;
+int preprocessingAssembler = 0;
+char* asmPreprocessTemp = nullptr;
+char* asmPreprocessOutput = nullptr;
+int redirectStdout = 0;

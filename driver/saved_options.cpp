@@ -1,0 +1,8 @@
+// The -qsaveopt files.
+#include "saved_options.h"
+
+char* saveOptionsFile = nullptr;
+char* saveVersionFile = nullptr;
+
+void recordOptionFiles(DriverCommandLineProcessor& processor) {}
+void writeSaveOptFiles(int argc, char** argv, DriverCommandLineProcessor& processor) {}
