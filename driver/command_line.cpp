@@ -1,7 +1,80 @@
 // The single-dash option table and the command-line walk.
 #include "command_line.h"
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include "cleanup.h"
+#include "configuration_attributes.h"
+#include "invocation.h"
+#include "messages.h"
+#include "optimization.h"
+#include "output_names.h"
+#include "programs.h"
+#include "q_options.h"
+#include "run_state.h"
 
-FlagOption FlagOptionTable[FLAG_OPTION_ROWS + 1] = {};
+FlagOption FlagOptionTable[FLAG_OPTION_ROWS + 1] = {
+    {"pg", 0, 0, handleProfileOption},
+    {"ae", 0, 0, handleOptimizeAndDebugFlag},
+    {"nc", 0, 0, nullptr},
+    {"B", FLAG_OPTIONAL_VALUE, 0, handleOptionB},
+    {"c", 0, 0, nullptr},
+    {"F", FLAG_TAKES_VALUE | FLAG_NOT_RECORDED, 0, nullptr},
+    {"G", 0, 0, handleSharedOption},
+    {"S", FLAG_OPTIONAL_VALUE, 0, handleOptionS},
+    {"t", FLAG_TAKES_VALUE, 0, handleOptionT},
+    {"v", FLAG_NOT_RECORDED, 0, nullptr},
+    {"V", FLAG_NOT_RECORDED, 0, nullptr},
+    {"W", FLAG_TAKES_VALUE, 0, handleOptionW},
+    {"#", FLAG_NOT_RECORDED, 0, nullptr},
+    {"+", 0, 0, nullptr},
+    {"C!", 0, 0, handlePreprocessorOption},
+    {"C", 0, 0, handlePreprocessorOption},
+    {"D", FLAG_TAKES_VALUE, 0, handlePreprocessorOption},
+    {"E", 0, 0, handlePreprocessorOption},
+    {"I", FLAG_OPTIONAL_VALUE, 0, handlePreprocessorOption},
+    {"MF", FLAG_TAKES_VALUE | FLAG_NOT_RECORDED, 0, handlePreprocessorOption},
+    {"M", FLAG_NOT_RECORDED, 0, handleOptimizeAndDebugFlag},
+    {"P", 0, 0, handlePreprocessorOption},
+    {"U", FLAG_TAKES_VALUE, 0, handlePreprocessorOption},
+    {"a", 0, 0, handleOptimizeAndDebugFlag},
+    {"g0", 0, 0, handleOptimizeAndDebugFlag},
+    {"g1", 0, 0, handleOptimizeAndDebugFlag},
+    {"g2", 0, 0, handleOptimizeAndDebugFlag},
+    {"g3", 0, 0, handleOptimizeAndDebugFlag},
+    {"g4", 0, 0, handleOptimizeAndDebugFlag},
+    {"g5", 0, 0, handleOptimizeAndDebugFlag},
+    {"g6", 0, 0, handleOptimizeAndDebugFlag},
+    {"g7", 0, 0, handleOptimizeAndDebugFlag},
+    {"g8", 0, 0, handleOptimizeAndDebugFlag},
+    {"g9", 0, 0, handleOptimizeAndDebugFlag},
+    {"g", 0, 0, handleOptimizeAndDebugFlag},
+    {"p", 0, 0, handleProfileOption},
+    {"q", FLAG_TAKES_VALUE, 0, handleQOption},
+    {"ma", 0, 0, handleOptimizeAndDebugFlag},
+    {"k", 0, 0, nullptr},
+    {"r", 0, 0, handleLinkOption},
+    {"s", 0, 0, handleLinkOption},
+    {"e", FLAG_TAKES_VALUE, 0, handleLinkOption},
+    {"h", FLAG_TAKES_VALUE, 0, handleLinkOption},
+    {"o", FLAG_TAKES_VALUE, 0, handleLinkOption},
+    {"l", FLAG_TAKES_VALUE, 0, handleLinkOption},
+    {"u", FLAG_TAKES_VALUE, 0, handleLinkOption},
+    {"L", FLAG_TAKES_VALUE, 0, handleLinkOption},
+    {"R", FLAG_TAKES_VALUE, 0, handleLinkOption},
+    {"w", 0, 0, forwardToPreprocessorHandler},
+    {"y", FLAG_TAKES_VALUE, 0, handleProfileOption},
+    {"O0", 0, 0, handleOptimizeAndDebugFlag},
+    {"O1", 0, 0, handleOptimizeAndDebugFlag},
+    {"O2", 0, 0, handleOptimizeAndDebugFlag},
+    {"O3", 0, 0, handleOptimizeAndDebugFlag},
+    {"O4", 0, 0, setOptimizeLevel4},
+    {"O5", 0, 0, setOptimizeLevel5},
+    {"O", 0, 0, handleOptimizeAndDebugFlag},
+    {"Q", FLAG_OPTIONAL_VALUE, 0, handleInlineOption},
+    {nullptr, 0, 0, nullptr},
+};
 
 int argumentIndex = 0;
 char* currentOptionText = nullptr;
@@ -22,22 +95,535 @@ int plusOptionGiven = 0;
 unsigned short unknownSuffixSeen = 0;
 int autoConfig = 1;
 int autoConfigDecided = 0;
+int dfpConfigSuffixCheck = 1;
 
-void processCommandLine(int argc, char** argv) {}
-void parseFlagOption(int argc, char** argv) {}
-char* fetchOptionArgument(int argc, char** argv, int nameLength) { return nullptr; }
-char* fetchOptionValue(int argc, char** argv) { return nullptr; }
-void prescanOptions(int count, char** words) {}
-void propagateReportOption() {}
-bool frontEndHasDebugOption(const char* word) { return false; }
-bool objectNeedsIpaLink(const char* path) { return false; }
-int setOutputTarget(char* value, char** file, char** directory) { return 0; }
-void checkSearchDirectory(char* optionText) {}
-void handleProfileOption(int row, int length) {}
-void handleOptionS(int row, int length) {}
-void handleSharedOption(int row, int length) {}
-void handlePreprocessorOption(int row, int length) {}
-void forwardToPreprocessorHandler(int row, int length) {}
-void handleInlineOption(int row, int length) {}
-void handleOptionW(int row, int length) {}
-void handleLinkOption(int row, int length) {}
+namespace {
+
+// Rows of the SuffixTable that the walk names beside those of programs.h.
+enum {
+  SUFFIX_ROW_FIRST = 0,        // "cc"
+  SUFFIX_ROW_CPP_END = 6,      // the six C++ rows come first
+  SUFFIX_ROW_I = 7,
+  SUFFIX_ROW_UPC = 8,
+  SUFFIX_ROW_BIG_S = 9,
+  SUFFIX_ROW_CL = 14,
+  SUFFIX_ROW_END = 15,
+  FORCED_CPP_ROWS_END = 3      // "cc", "cpp", "cxx"
+};
+
+const char kCurrentDirectory[] = "./";
+// Words stored in option lists, which hold char*.
+char kProfileWord[] = "-p";
+char kPicSmall[] = "-qpic=small";
+char kInline[] = "-qinline";
+char kNoInline[] = "-qnoinline";
+char kReport[] = "-qreport";
+char kTmReport[] = "-qdebug=tmreport";
+const char kSysroot[] = "--sysroot=";
+const char kKeepComments[] = "-C";
+const char kDropComments[] = "-C!";
+const char kOutputWord[] = "-o";
+const char kIncludeWord[] = "-I";
+const char kLibraryWord[] = "-L";
+const char kSourceType[] = "qsourcetype";
+const char kDebugPrefix[] = "-qdebug=";
+const char kAutoConfig[] = "-qautoconfig";
+const char kNoAutoConfig[] = "-qnoautoconfig";
+const char kNoDfpConfigSuffix[] = "-qdebug=dfp_noconfigsuffix";
+const char kNotRecordedInclude[] = "-qinclude";
+const char kNotRecordedUpc[] = "-qsourcetype=upc";
+const char* const kStaticLinkConflicts[2][3] = {
+    {"qnostaticlink=libgcc", "qstaticlink", "qnostaticlink=libgcc"},
+    {"qnostaticlink=zqlibs", "qstaticlink", "qnostaticlink=zqlibs"},
+};
+
+// Lists that receive -p, -pg and -y, and -Q, in this order.
+const int kProfileLists[] = {PROG_C_FRONT_END, PROG_BACK_END, PROG_IPA_COMPILE, PROG_IPA_LINK};
+const int kInlineLists[] = {PROG_IPA_LINK, PROG_C_FRONT_END, PROG_BACK_END, PROG_I};
+
+bool beginsWith(const char* text, const char* prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// The consumed text equals `word`.
+bool consumedIs(const char* text, int length, const char* word) {
+  return static_cast<int>(std::strlen(word)) == length && std::strncmp(text, word, length) == 0;
+}
+
+// A copy of the first n characters of text.
+char* copyText(const char* text, int n) {
+  char* copy = static_cast<char*>(xmalloc(static_cast<std::size_t>(n) + 1));
+  std::memcpy(copy, text, static_cast<std::size_t>(n));
+  copy[n] = '\0';
+  return copy;
+}
+
+char* joinText(const char* a, const char* b, const char* c = "") {
+  std::size_t la = std::strlen(a), lb = std::strlen(b), lc = std::strlen(c);
+  char* text = static_cast<char*>(xmalloc(la + lb + lc + 1));
+  std::memcpy(text, a, la);
+  std::memcpy(text + la, b, lb);
+  std::memcpy(text + la + lb, c, lc + 1);
+  return text;
+}
+
+// A name that would read as an option gets "./" in front.
+char* safeFileName(char* name) {
+  return name[0] == '-' ? joinText(kCurrentDirectory, name) : name;
+}
+
+void exitNeedsValue(const char* text, int nameLength) {
+  if (nameLength < 2)
+    printMessage(parsingConfigurationOptions ? MSG_CONFIG_NEEDS_VALUE : MSG_NEEDS_VALUE,
+                 SEV_SEVERE, text[0]);
+  else
+    printMessage(parsingConfigurationOptions ? MSG_CONFIG_MISSING_VALUE : MSG_MISSING_VALUE,
+                 SEV_SEVERE, text);
+  cleanupAndExit(40);
+}
+
+int findFlagRow(const char* text) {
+  for (int row = 0; row < FLAG_OPTION_ROWS; ++row) {
+    if (beginsWith(text, FlagOptionTable[row].name)) return row;
+  }
+  return -1;
+}
+
+// The SuffixTable row of a suffix as the walk reads it; SUFFIX_ROW_END when unknown.
+int lookupSuffixRow(const char* suffix, bool preprocessing) {
+  if (!preprocessing) {
+    for (int row = SUFFIX_ROW_FIRST; row < SUFFIX_ROW_END; ++row) {
+      if (SuffixTable[row].suffix && std::strcmp(SuffixTable[row].suffix, suffix) == 0) return row;
+    }
+    return SUFFIX_ROW_END;
+  }
+  int end = forceCppSources ? FORCED_CPP_ROWS_END : SUFFIX_ROW_CPP_END;
+  for (int row = SUFFIX_ROW_FIRST; row < end; ++row) {
+    if (SuffixTable[row].suffix && std::strcmp(SuffixTable[row].suffix, suffix) == 0) return row;
+  }
+  if (forceCppSources) return SUFFIX_ROW_BIG_C;
+  if (std::strcmp(suffix, SuffixTable[SUFFIX_ROW_BIG_S].suffix) == 0) return SUFFIX_ROW_BIG_S;
+  return SUFFIX_ROW_C;
+}
+
+// The text after the last "." of the base name, or NULL when it has none.
+const char* fileSuffix(const char* name) {
+  const char* slash = std::strrchr(name, '/');
+  const char* base = slash ? slash + 1 : name;
+  const char* dot = std::strrchr(base, '.');
+  return dot ? dot + 1 : nullptr;
+}
+
+// Unless -# was given, warns about and drops an input that cannot be read.
+bool inputReadable(const char* word) {
+  if (optionCount(ROW_hash) > 0 || access(word, R_OK) == 0) return true;
+  printMessage(errno == EACCES ? MSG_PERMISSION_DENIED : MSG_NOT_READABLE, SEV_WARNING, word);
+  if (word[0] != '+') exitStatus = 252;
+  return false;
+}
+
+// The base name of `word` with its suffix replaced by "o".
+char* objectName(const char* word, const char* suffix) {
+  const char* slash = std::strrchr(word, '/');
+  const char* base = slash ? slash + 1 : word;
+  std::size_t stem = static_cast<std::size_t>(suffix - base);
+  char* name = static_cast<char*>(xmalloc(stem + 2));
+  std::memcpy(name, base, stem);
+  name[stem] = 'o';
+  name[stem + 1] = '\0';
+  return name;
+}
+
+void classifyInputFile(char* word) {
+  bool preprocessing = optionCount(ROW_E) > 0 || optionCount(ROW_P) > 0;
+  const char* suffix = fileSuffix(word);
+  if (suffix == nullptr) {
+    if (!inputReadable(word)) return;
+    int kind = KIND_LINK_INPUT;
+    if (optionCount(ROW_E) > 0) kind = languageMode == 2 ? KIND_CPP : KIND_C;
+    addToFileList(kind, safeFileName(word));
+    return;
+  }
+  int row = SUFFIX_ROW_END;
+  if (std::strcmp(suffix, SuffixTable[SUFFIX_ROW_UPC].suffix) != 0 &&
+      std::strcmp(suffix, SuffixTable[SUFFIX_ROW_CL].suffix) != 0)
+    row = lookupSuffixRow(suffix, preprocessing);
+  if (row == SUFFIX_ROW_END) {
+    if (forceCppSources) {
+      row = SUFFIX_ROW_FIRST;
+    } else {
+      unknownSuffixSeen = 1;
+      printMessage(MSG_SUFFIX, SEV_WARNING, word);
+    }
+  }
+  if (!inputReadable(word)) return;
+  int kind = SuffixTable[row].kind;
+  if (std::strcmp(suffix, SuffixTable[SUFFIX_ROW_I].suffix) == 0 && languageMode == 2 &&
+      !sourceTypeGiven)
+    kind = KIND_CPP;
+  addToFileList(kind, safeFileName(word));
+  if (SuffixTable[row].kind != KIND_LINK_INPUT && suffix[0] != 'o')
+    addToFileList(KIND_LINK_INPUT, safeFileName(objectName(word, suffix)));
+}
+
+// -+: every C source so far and every later one is compiled as C++.
+void forceCppCompile() {
+  if (sourceTypeGiven) {
+    printMessage(MSG_SOURCETYPE_CONFLICT, SEV_SEVERE, kSourceType);
+    cleanupAndExit(40);
+  }
+  plusOptionGiven = 1;
+  forceCppSources = 1;
+  for (int row = SUFFIX_ROW_FIRST; row <= SUFFIX_ROW_C; ++row) SuffixTable[row].kind = KIND_CPP;
+  FileList& cSources = fileLists[KIND_C];
+  for (int i = 0; i < cSources.count; ++i) addToFileList(KIND_CPP, cSources.items[i]);
+  cSources.count = 0;
+  if (cSources.items) cSources.items[0] = nullptr;
+  languageMode = 2;
+}
+
+// The value of a flag-4 row; returns the consumed length.
+int optionalValueLength(int argc, char** argv, int row) {
+  char* text = currentOptionText;
+  int length = static_cast<int>(std::strlen(text));
+  if (row == ROW_Q || length > 1) return length;
+  if (row == ROW_I && argumentIndex + 1 < argc && argv[argumentIndex + 1][0] != '-') {
+    ++argumentIndex;
+    currentOptionText = joinText(text, argv[argumentIndex]);
+    return static_cast<int>(std::strlen(currentOptionText));
+  }
+  if (row == ROW_I && languageMode == 3) {
+    printMessage(MSG_NEEDS_VALUE, SEV_SEVERE, 'I');
+    cleanupAndExit(40);
+  }
+  return 1;
+}
+
+void recordForTemplateRecompiles(char** argv, int firstWord) {
+  for (int i = firstWord; i <= argumentIndex; ++i) {
+    if (beginsWith(argv[i], kNotRecordedInclude) || beginsWith(argv[i], kNotRecordedUpc)) continue;
+    appendToOptionList(PROG_TEMPINC, argv[i]);
+  }
+}
+
+// The program list of a -W letter, or -1 when the letter names none.
+int wordTargetList(char letter) {
+  if (letter == 'c' || letter == 'C' || letter == 'p') return PROG_C_FRONT_END;
+  if (letter == '?' || letter == '\0') return -1;
+  int index = programIndex(letter);
+  return index < PROG_NONE ? index : -1;
+}
+
+void applyWordItem(char* text, int list, char letter, char* item) {
+  if (beginsWith(item, kSysroot)) {
+    linkerSysroot = item + std::strlen(kSysroot);
+    return;
+  }
+  if (letter == 'l') {
+    addCountedFile(KIND_LINK_INPUT, item);
+    return;
+  }
+  if (list == PROG_C_FRONT_END && std::strcmp(item, kKeepComments) == 0) {
+    keepComments = 1;
+    return;
+  }
+  if (list == PROG_C_FRONT_END && std::strcmp(item, kDropComments) == 0) {
+    keepComments = 0;
+    return;
+  }
+  if (item[0] != '-') {
+    printMessage(MSG_BAD_VALUE, SEV_WARNING, text);
+    return;
+  }
+  appendToOptionList(list, item);
+}
+
+}  // namespace
+
+void processCommandLine(int argc, char** argv) {
+  bool inputsOnly = false;
+  for (argumentIndex = 1; argumentIndex < argc; ++argumentIndex) {
+    char* word = argv[argumentIndex];
+    if (!inputsOnly && word[0] == '-') {
+      if (std::strcmp(word, "--") == 0) {
+        inputsOnly = true;
+        continue;
+      }
+      currentOptionText = word + 1;
+      while (*currentOptionText != '\0') {
+        if (!parseConfiguredLetterOption(argc, argv)) parseFlagOption(argc, argv);
+      }
+      continue;
+    }
+    currentOptionText = word;
+    classifyInputFile(word);
+  }
+  if (ignoredNoStaticLibgcc)
+    printMessage(MSG_STATICLINK_CONFLICT, SEV_WARNING, kStaticLinkConflicts[0][0],
+                 kStaticLinkConflicts[0][1], kStaticLinkConflicts[0][2]);
+  if (ignoredNoStaticZqLibraries)
+    printMessage(MSG_STATICLINK_CONFLICT, SEV_WARNING, kStaticLinkConflicts[1][0],
+                 kStaticLinkConflicts[1][1], kStaticLinkConflicts[1][2]);
+}
+
+void parseFlagOption(int argc, char** argv) {
+  char* text = currentOptionText;
+  int firstWord = argumentIndex;
+  int row = findFlagRow(text);
+  int rest = static_cast<int>(std::strlen(text));
+  if (row < 0) {
+    printMessage(parsingConfigurationOptions ? MSG_CONFIG_UNKNOWN_OPTION : MSG_UNKNOWN_OPTION,
+                 SEV_WARNING, makeDashOption(text, rest));
+    handleLinkOption(FLAG_OPTION_ROWS, rest);
+    currentOptionText = text + rest;
+    return;
+  }
+  FlagOption& option = FlagOptionTable[row];
+  ++option.count;
+  if (row == ROW_plus && rest == 1) {
+    forceCppCompile();
+    currentOptionText = text + 1;
+    return;
+  }
+  if (row == ROW_Q) {
+    if (consumedIs(text, rest, "Qy") || consumedIs(text, rest, "Qn")) {
+      if (text[1] == 'n') passQyToLinker = 0;
+      currentOptionText = text + 2;
+      return;
+    }
+    const char* next = argumentIndex + 1 < argc ? argv[argumentIndex + 1] : nullptr;
+    if (rest == 1 && next && (std::strcmp(next, "y") == 0 || std::strcmp(next, "n") == 0)) {
+      ++argumentIndex;
+      if (next[0] == 'n') passQyToLinker = 0;
+      currentOptionText = text + 1;
+      return;
+    }
+  }
+  int nameLength = static_cast<int>(std::strlen(option.name));
+  int length = nameLength;
+  if (option.flags & FLAG_TAKES_VALUE) {
+    char* value = fetchOptionArgument(argc, argv, nameLength);
+    if (value == nullptr) exitNeedsValue(text, nameLength);
+    length = static_cast<int>(std::strlen(value));
+  } else if (option.flags & FLAG_OPTIONAL_VALUE) {
+    length = optionalValueLength(argc, argv, row);
+  } else if (c99Mode && row == ROW_O && rest == 1 && argumentIndex + 1 < argc) {
+    const char* next = argv[argumentIndex + 1];
+    if (next[0] >= '0' && next[0] <= '5' && next[1] == '\0') {
+      ++argumentIndex;
+      currentOptionText = joinText(text, next);
+      length = 2;
+    }
+  }
+  if (option.handler) option.handler(row, length);
+  if (!parsingConfigurationOptions && !(option.flags & FLAG_NOT_RECORDED))
+    recordForTemplateRecompiles(argv, firstWord);
+  currentOptionText += length;
+}
+
+char* fetchOptionArgument(int argc, char** argv, int nameLength) {
+  char* text = currentOptionText;
+  if (static_cast<int>(std::strlen(text)) > nameLength) return text;
+  ++argumentIndex;
+  if (argumentIndex >= argc) exitNeedsValue(text, nameLength);
+  char* next = argv[argumentIndex];
+  if (next[0] != '-') {
+    currentOptionText = joinText(text, next);
+    return currentOptionText;
+  }
+  if (std::strcmp(text, "o") == 0) {
+    currentOptionText = joinText(text, kCurrentDirectory, next);
+    return currentOptionText;
+  }
+  --argumentIndex;
+  return nullptr;
+}
+
+char* fetchOptionValue(int argc, char** argv) { return fetchOptionArgument(argc, argv, 1); }
+
+void prescanOptions(int count, char** words) {
+  // The whole list is scanned: a dfp word does not hide the words before it.
+  for (int i = count - 1; i >= 0; --i) {
+    const char* word = words[i];
+    if (word == nullptr) continue;
+    if (!autoConfigDecided && std::strcmp(word, kAutoConfig) == 0) {
+      autoConfig = 1;
+      autoConfigDecided = 1;
+    } else if (!autoConfigDecided && std::strcmp(word, kNoAutoConfig) == 0) {
+      autoConfig = 0;
+      autoConfigDecided = 1;
+    } else if (std::strcmp(word, kNoDfpConfigSuffix) == 0) {
+      dfpConfigSuffixCheck = 0;
+    }
+  }
+}
+
+void propagateReportOption() {
+  if (reportRequested) {
+    if (hotRequested || smpRequested) appendToOptionList(PROG_C_FRONT_END, kReport);
+    appendToOptionList(PROG_IPA_COMPILE, kReport);
+    appendToOptionList(PROG_IPA_LINK, kReport);
+    if (tmInvocation) {
+      appendToOptionList(PROG_IPA_COMPILE, kTmReport);
+      appendToOptionList(PROG_IPA_LINK, kTmReport);
+    }
+  }
+  if ((hvyVariant || hvzVariant) && sharedOutput) {
+    staticLink = 0;
+    if (hvzVariant) {
+      dynamicLinking = 1;
+      sharedZqLibraries = 1;
+    }
+  }
+}
+
+bool frontEndHasDebugOption(const char* word) {
+  const OptionList& list = optionLists[PROG_C_FRONT_END];
+  for (int i = 0; i < list.count; ++i) {
+    if (beginsWith(list.items[i], kDebugPrefix) && std::strstr(list.items[i], word)) return true;
+  }
+  return false;
+}
+
+bool objectNeedsIpaLink(const char* /*path*/) { return ipaRequested != 0; }
+
+int setOutputTarget(char* value, char** file, char** directory) {
+  *file = nullptr;
+  *directory = nullptr;
+  if (isDirectory(value)) {
+    if (c99Mode) {
+      printMessage(MSG_BAD_VALUE, SEV_SEVERE, kOutputWord);
+      cleanupAndExit(40);
+    }
+    *directory = value;
+    return 1;
+  }
+  *file = value;
+  return 0;
+}
+
+void checkSearchDirectory(char* optionText) {
+  const char* directory = optionText + 1;
+  struct stat status;
+  if (stat(directory, &status) == 0 && S_ISDIR(status.st_mode) &&
+      access(directory, R_OK | X_OK) == 0)
+    return;
+  printMessage(MSG_STRICT_DIRECTORY, SEV_SEVERE, directory,
+               optionText[0] == 'I' ? kIncludeWord : kLibraryWord);
+  cleanupAndExit(40);
+}
+
+void handleProfileOption(int row, int length) {
+  char* word;
+  if (row == ROW_pg || row == ROW_p) {
+    profilingKind = row == ROW_pg ? 2 : 1;
+    word = kProfileWord;
+  } else {
+    word = makeDashOption(currentOptionText, length);
+  }
+  for (int list : kProfileLists) appendToOptionList(list, word);
+}
+
+void handleOptionS(int /*row*/, int length) {
+  appendToOptionList(PROG_IPA_LINK, makeDashOption(currentOptionText, length));
+}
+
+void handleSharedOption(int /*row*/, int /*length*/) {
+  appendToOptionList(PROG_C_FRONT_END, kPicSmall);
+  sharedOutput = 1;
+}
+
+void handlePreprocessorOption(int row, int length) {
+  char* text = currentOptionText;
+  if (languageMode == 3 && text[0] == 'I') checkSearchDirectory(copyText(text, length));
+  if (row == ROW_MF) {
+    dependencyFile = copyText(text + 2, length - 2);
+    return;
+  }
+  if (consumedIs(text, length, "M")) {
+    dependencyOutput = 1;
+    return;
+  }
+  if (row == ROW_C || row == ROW_C_bang) {
+    keepComments = row == ROW_C ? 1 : 0;
+    return;
+  }
+  appendToOptionList(PROG_C_FRONT_END, makeDashOption(text, length));
+}
+
+void forwardToPreprocessorHandler(int row, int length) { handlePreprocessorOption(row, length); }
+
+void handleInlineOption(int /*row*/, int length) {
+  char* text = currentOptionText;
+  char* word;
+  if (length == 1) {
+    word = kInline;
+  } else if (consumedIs(text, length, "Q!")) {
+    word = kNoInline;
+  } else {
+    word = joinText(kInline, copyText(text + 1, length - 1));
+  }
+  for (int list : kInlineLists) appendToOptionList(list, word);
+}
+
+void handleOptionW(int /*row*/, int length) {
+  char* text = copyText(currentOptionText, length);
+  char letter = text[1];
+  int list = wordTargetList(letter);
+  if (list < 0 || text[2] != ',') {
+    if (parsingConfigurationOptions) printMessage(MSG_CONFIG_BAD_W_PROGRAM, SEV_SEVERE, text);
+    printMessage(MSG_BAD_VALUE, SEV_SEVERE, text);
+    cleanupAndExit(40);
+  }
+  // Each item is a new string; a backslash keeps the next character, and a
+  // trailing one ends the item.
+  const char* read = text + 3;
+  for (;;) {
+    char* item = static_cast<char*>(xmalloc(std::strlen(read) + 1));
+    char* write = item;
+    while (*read != '\0' && *read != ',') {
+      if (*read == '\\') {
+        ++read;
+        if (*read == '\0') break;
+      }
+      *write++ = *read++;
+    }
+    *write = '\0';
+    applyWordItem(text, list, letter, item);
+    if (*read != ',') break;
+    ++read;
+  }
+}
+
+void handleLinkOption(int /*row*/, int length) {
+  char* text = currentOptionText;
+  if (languageMode == 3 && text[0] == 'L') checkSearchDirectory(copyText(text, length));
+  char* word;
+  if (text[0] == 'o') {
+    char* value = copyText(text + 1, length - 1);
+    if (!setOutputTarget(value, &outputFile, &outputDirectory)) {
+      const char* suffix = fileSuffix(value);
+      int row = suffix ? lookupSuffixRow(suffix, false) : SUFFIX_ROW_END;
+      int kind = SuffixTable[row].kind;
+      if (row != SUFFIX_ROW_END && (kind == KIND_CPP || kind == KIND_C)) {
+        printMessage(MSG_SUFFIX, SEV_SEVERE, value);
+        cleanupAndExit(40);
+      }
+    }
+    word = joinText(kOutputWord, defaultExecutableName());
+  } else {
+    if (consumedIs(text, length, "s")) {
+      stripOutput = 1;
+      return;
+    }
+    if (consumedIs(text, length, "G")) sharedOutput = 1;
+    if (consumedIs(text, length, "r")) relocatableLink = 1;
+    word = makeDashOption(text, length);
+  }
+  if (text[0] == 'l')
+    addToFileList(KIND_LINK_INPUT, word);
+  else if (text[0] == 'L' || text[0] == 'R')
+    appendToOptionList(PROG_LINKER, word);
+  else
+    addCountedFile(KIND_LINK_INPUT, word);
+}

@@ -53,6 +53,7 @@ extern int plusOptionGiven;     // -+
 extern unsigned short unknownSuffixSeen;
 extern int autoConfig;          // 1 at start: processor detection on
 extern int autoConfigDecided;
+extern int dfpConfigSuffixCheck; // 1 at start; -qdebug=dfp_noconfigsuffix clears it
 
 void processCommandLine(int argc, char** argv);
 void parseFlagOption(int argc, char** argv);

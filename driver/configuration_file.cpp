@@ -1,13 +1,499 @@
 // Reading the configuration file.
 #include "configuration_file.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include "cleanup.h"
+#include "command_line.h"
+#include "configuration_attributes.h"
 #include "install_paths.h"
+#include "invocation.h"
+#include "messages.h"
+#include "saved_options.h"
 
 char* configFilePath = const_cast<char*>(ZQ_DEFAULT_CONFIG_PATH);
 char* userConfigFilePath = nullptr;
 char* configText = nullptr;
 char* systemPartStart = nullptr;
 std::string stanzaOptions;
+StanzaNode* stanzaChain = nullptr;
 
-void readConfiguration(DriverCommandLineProcessor& processor) {}
-const char* expandGccPath(const char* value, char* buffer, int size) { return value; }
-char** splitCommaList(const char* text) { return nullptr; }
+static char* configTextEnd = nullptr;   // the NUL behind the text
+
+static const char* const ConfigureToolName = "kel_configure";
+static const char* const UserConfigVariable = "ZQC_USR_CONFIG";
+static const char* const DefaultStanzaMark = "DEFLT";
+static const char* const GccPathName = "$gcc_path";
+static const char* const GccPath64Name = "$gcc_path_64";
+static const char* const StanzaOptionDelimiters = ", ";
+
+enum { ROW_OPTIONS = 0, ROW_USE = ATTRIBUTE_COUNT - 1, MODE_MALFORMED = -1, MODE_SYSTEM = 4 };
+
+struct AttributeOccurrence {
+  int row;
+  int mode;             // 0 to 3 by operator, MODE_MALFORMED for message 5
+  const char* value;    // trimmed, inside configText
+  std::size_t length;
+};
+struct StanzaScan {
+  std::vector<AttributeOccurrence> occurrences;   // in text order
+};
+
+struct FileBytes {
+  char* data;
+  std::size_t size;
+};
+
+// Reads the whole file; the failures end the run with the configuration's statuses.
+static FileBytes readWholeFile(const char* path, bool systemFile) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    printMessage(MSG_CONFIG_MISSING, SEV_SEVERE, path);
+    if (systemFile) printMessage(MSG_CONFIGURE_TOOL, SEV_SEVERE, ConfigureToolName);
+    cleanupAndExit(41);
+  }
+  struct stat status;
+  if (fstat(fd, &status) != 0) {
+    close(fd);
+    printMessage(MSG_CONFIG_BAD, SEV_SEVERE, path);
+    cleanupAndExit(41);
+  }
+  if (!systemFile && path[0] != '/') printMessage(MSG_USER_CONFIG_RELATIVE, SEV_WARNING, path);
+  std::size_t size = static_cast<std::size_t>(status.st_size);
+  char* data = static_cast<char*>(xmalloc(size + 1));
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t n = read(fd, data + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  if (got < size) {
+    printMessage(MSG_CONFIG_SHORT_READ, SEV_SEVERE, path);
+    cleanupAndExit(253);
+  }
+  return {data, size};
+}
+
+void readConfigurationText() {
+  FileBytes system = readWholeFile(configFilePath, true);
+  FileBytes user = {nullptr, 0};
+  const char* userPath = std::getenv(UserConfigVariable);
+  if (userPath != nullptr && userPath[0] != '\0') {
+    userConfigFilePath = xstrdup(userPath);
+    user = readWholeFile(userConfigFilePath, false);
+  }
+
+  // "\n" [user bytes "\n\n"] system bytes "\n\n" NUL
+  std::size_t total = 1 + (user.data ? user.size + 2 : 0) + system.size + 2 + 1;
+  char* text = static_cast<char*>(xmalloc(total));
+  char* p = text;
+  *p++ = '\n';
+  if (user.data != nullptr) {
+    std::memcpy(p, user.data, user.size);
+    p += user.size;
+    *p++ = '\n';
+    *p++ = '\n';
+  }
+  systemPartStart = p - 1;
+  std::memcpy(p, system.data, system.size);
+  p += system.size;
+  *p++ = '\n';
+  *p++ = '\n';
+  *p = '\0';
+  std::free(system.data);
+  std::free(user.data);
+  configText = text;
+  configTextEnd = p;
+}
+
+void normalizeEmptyLines() {
+  char* p = configText;
+  while (p < configTextEnd) {
+    char* lineEnd = static_cast<char*>(std::memchr(p, '\n', configTextEnd - p));
+    if (lineEnd == nullptr) lineEnd = configTextEnd;
+    if (lineEnd > p) {
+      bool blank = true;
+      for (char* c = p; c < lineEnd && blank; ++c) blank = std::isspace(static_cast<unsigned char>(*c));
+      // Only the first character becomes the newline; the rest stays a line of its own.
+      if (blank) *p = '\n';
+    }
+    p = lineEnd + 1;
+  }
+}
+
+static bool isNameCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+static bool isLineSpace(char c) { return c != '\n' && std::isspace(static_cast<unsigned char>(c)); }
+
+// The operator at `p`: its mode and length, or -1.
+static int operatorAt(const char* p, const char* lineEnd, int* length) {
+  if (p < lineEnd && *p == '=') {
+    *length = 1;
+    return 0;
+  }
+  if (p + 1 < lineEnd && p[1] == '=') {
+    *length = 2;
+    if (*p == '+') return 1;
+    if (*p == '-') return 2;
+    if (*p == ':') return 3;
+  }
+  return -1;
+}
+
+// One pass over a stanza's lines, behind its name line: every attribute name at
+// the start of a line or behind a blank or tab, followed by an operator.
+static StanzaScan* scanStanza(char* start, char* end) {
+  StanzaScan* scan = new StanzaScan;
+  char* nameLineEnd = static_cast<char*>(std::memchr(start, '\n', end - start));
+  char* line = nameLineEnd ? nameLineEnd + 1 : end;
+  while (line < end) {
+    char* lineEnd = static_cast<char*>(std::memchr(line, '\n', end - line));
+    bool hasNewline = lineEnd != nullptr;
+    if (!hasNewline) lineEnd = end;
+    if (*line != '*') {
+      char* firstVisible = line;
+      while (firstVisible < lineEnd && isLineSpace(*firstVisible)) ++firstVisible;
+      for (char* q = line; q < lineEnd; ++q) {
+        if (q != line && q[-1] != ' ' && q[-1] != '\t') continue;
+        if (!isNameCharacter(*q)) continue;
+        char* r = q;
+        while (r < lineEnd && isNameCharacter(*r)) ++r;
+        int row = findAttribute(q, static_cast<std::size_t>(r - q));
+        if (row >= 0) {
+          char* s = r;
+          while (s < lineEnd && (*s == ' ' || *s == '\t')) ++s;
+          int operatorLength = 0;
+          int mode = operatorAt(s, lineEnd, &operatorLength);
+          if (mode >= 0 && hasNewline) {
+            const char* value = s + operatorLength;
+            const char* valueEnd = lineEnd;
+            while (value < valueEnd && std::isspace(static_cast<unsigned char>(*value))) ++value;
+            while (valueEnd > value && std::isspace(static_cast<unsigned char>(valueEnd[-1]))) --valueEnd;
+            scan->occurrences.push_back(
+                {row, mode, value, static_cast<std::size_t>(valueEnd - value)});
+          } else if (q == firstVisible && (mode >= 0 || r == lineEnd || isLineSpace(*r))) {
+            scan->occurrences.push_back({row, MODE_MALFORMED, nullptr, 0});
+          }
+        }
+        q = r - 1;
+      }
+    }
+    line = lineEnd + 1;
+  }
+  return scan;
+}
+
+// The first character of the stanza `name` searched from `from`, or NULL.
+static char* findStanza(const char* name, char* from) {
+  std::string pattern = "\n";
+  pattern += name;
+  pattern += ':';
+  void* found = memmem(from, static_cast<std::size_t>(configTextEnd - from), pattern.data(),
+                       pattern.size());
+  return found ? static_cast<char*>(found) + 1 : nullptr;
+}
+
+static bool inSystemFile(const char* start) { return start >= systemPartStart; }
+
+static const char* fileOfStanza(const char* start) {
+  return inSystemFile(start) || userConfigFilePath == nullptr ? configFilePath : userConfigFilePath;
+}
+
+StanzaNode* resolveStanzaChain(const char* name) {
+  StanzaNode* head = nullptr;
+  char* searchFrom = configText;
+  bool namedInUserFile = false;
+  for (;;) {
+    char* start = findStanza(name, searchFrom);
+    if (start == nullptr) {
+      const char* file = namedInUserFile && userConfigFilePath ? userConfigFilePath : configFilePath;
+      printMessage(MSG_STANZA_NOT_FOUND, SEV_SEVERE, file, name);
+      cleanupAndExit(40);
+    }
+    void* emptyLine = memmem(start, static_cast<std::size_t>(configTextEnd - start), "\n\n", 2);
+    if (emptyLine == nullptr) {
+      printMessage(MSG_STANZA_NOT_ENDED, SEV_SEVERE, configFilePath, name);
+      cleanupAndExit(40);
+    }
+    for (StanzaNode* node = head; node != nullptr; node = node->next) {
+      if (node->start == start) {
+        printMessage(MSG_STANZA_NOT_ENDED, SEV_SEVERE, fileOfStanza(start), name);
+        cleanupAndExit(41);
+      }
+    }
+    StanzaNode* node = new StanzaNode;
+    node->start = start;
+    node->end = static_cast<char*>(emptyLine) + 1;
+    node->name = xstrdup(name);
+    node->next = head;
+    node->scan = scanStanza(start, node->end);
+    head = node;
+
+    const AttributeOccurrence* use = nullptr;
+    for (const AttributeOccurrence& occurrence : node->scan->occurrences) {
+      if (occurrence.row == ROW_USE && occurrence.mode >= 0 && occurrence.length > 0) {
+        use = &occurrence;
+        break;
+      }
+    }
+    if (use == nullptr) break;
+
+    std::string next(use->value, use->length);
+    // A stanza that uses its own name extends the next stanza of that name.
+    searchFrom = next == node->name ? start + next.size() : configText;
+    namedInUserFile = !inSystemFile(start);
+    name = xstrdup(next.c_str());
+  }
+  // Later searches stay inside one stanza.
+  for (StanzaNode* node = head; node != nullptr; node = node->next) *node->end = '\0';
+  stanzaChain = head;
+  return head;
+}
+
+// Cuts the default part out of the value together with the comma that joins it.
+static void cutDefaultPart(AttributeMerge& merge) {
+  std::string& value = merge.value;
+  std::size_t start = merge.defaultStart;
+  std::size_t length = merge.defaultLength;
+  merge.hasDefault = false;
+  if (start + length > value.size()) return;
+  if (start > 0) {
+    value.erase(start - 1, length + 1);
+  } else if (length < value.size()) {
+    value.erase(0, length + 1);
+  } else {
+    // Cut down to nothing: no value at all, so the next merge adds no comma.
+    value.clear();
+    merge.present = false;
+    merge.prefixLength = 0;
+  }
+}
+
+void mergeAttributeValue(AttributeMerge& merge, int mode, const char* value, std::size_t length,
+                         bool defaultOccurrence) {
+  std::string text(value, length);
+  switch (mode) {
+    case MODE_SYSTEM:
+      if (merge.present && merge.hasDefault) cutDefaultPart(merge);
+      [[fallthrough]];
+    case 0:
+      if (!merge.present) {
+        merge.value = text;
+        merge.present = true;
+        if (defaultOccurrence) {
+          merge.hasDefault = true;
+          merge.defaultStart = 0;
+          merge.defaultLength = length;
+        }
+      } else {
+        if (merge.prefixLength == 0)
+          merge.value.insert(0, text + ",");
+        else
+          merge.value.insert(merge.prefixLength, "," + text);
+        if (merge.hasDefault) merge.defaultStart += length + 1;
+      }
+      break;
+    case 1:
+      if (!merge.present) {
+        merge.value = text;
+        merge.present = true;
+      } else {
+        merge.value += "," + text;
+      }
+      break;
+    case 2:
+      if (!merge.present) {
+        merge.value = text;
+        merge.present = true;
+        merge.prefixLength = length;
+      } else {
+        merge.value.insert(0, text + ",");
+        merge.prefixLength = merge.prefixLength ? merge.prefixLength + length + 1 : length;
+        if (merge.hasDefault) merge.defaultStart += length + 1;
+      }
+      break;
+    case 3:
+      merge.value = text;
+      merge.present = true;
+      merge.prefixLength = 0;
+      merge.hasDefault = false;
+      break;
+  }
+}
+
+void loadStanzaAttributes(const char* name) {
+  readConfigurationText();
+  normalizeEmptyLines();
+  resolveStanzaChain(name);
+
+  // Every stanza was scanned once; the occurrences are sorted by row here, in
+  // chain order and text order, so each attribute's merge reads only its own.
+  struct Entry {
+    const AttributeOccurrence* occurrence;
+    const StanzaNode* stanza;
+  };
+  std::vector<std::vector<Entry>> byRow(ATTRIBUTE_COUNT);
+  for (const StanzaNode* node = stanzaChain; node != nullptr; node = node->next)
+    for (const AttributeOccurrence& occurrence : node->scan->occurrences)
+      byRow[occurrence.row].push_back({&occurrence, node});
+
+  for (int row = 0; row < ATTRIBUTE_COUNT; ++row) {
+    AttributeMerge merge;
+    for (const Entry& entry : byRow[row]) {
+      const AttributeOccurrence& occurrence = *entry.occurrence;
+      if (occurrence.mode == MODE_MALFORMED) {
+        printMessage(MSG_BAD_ATTRIBUTE_LINE, SEV_SEVERE, entry.stanza->name,
+                     AttributeTable[row].name);
+        cleanupAndExit(41);
+      }
+      if (occurrence.length == 0) continue;
+      bool system = inSystemFile(entry.stanza->start);
+      int mode = system && row != ROW_OPTIONS ? MODE_SYSTEM : occurrence.mode;
+      bool isDefault = system && std::strstr(entry.stanza->name, DefaultStanzaMark) != nullptr;
+      mergeAttributeValue(merge, mode, occurrence.value, occurrence.length, isDefault);
+    }
+    ConfigAttribute& attribute = AttributeTable[row];
+    if (merge.present && !merge.value.empty()) {
+      attribute.value = xstrdup(merge.value.c_str());
+      attribute.valueEnd = attribute.value + merge.value.size() - 1;
+    } else {
+      attribute.value = nullptr;
+      attribute.valueEnd = nullptr;
+    }
+  }
+}
+
+void scanStanzaOptions() {
+  const char* options = attributeValue("options");
+  if (options == nullptr) return;
+  stanzaOptions += options;
+  std::vector<char*> words = splitOptionWords(xstrdup(options));
+  int count = static_cast<int>(words.size());
+  words.push_back(nullptr);
+  prescanOptions(count, words.data());
+}
+
+char* nextQuotedToken(const char** cursor, const char* delimiters) {
+  const char* p = *cursor;
+  while (*p != '\0' && std::strchr(delimiters, *p) != nullptr) ++p;
+  if (*p == '\0') {
+    *cursor = p;
+    return nullptr;
+  }
+  const char* start = p;
+  while (*p != '\0' && std::strchr(delimiters, *p) == nullptr) {
+    if (*p == '"' || *p == '\'') {
+      char quote = *p++;
+      while (*p != '\0' && *p != quote) ++p;
+      if (*p != '\0') ++p;
+    } else {
+      ++p;
+    }
+  }
+  std::size_t length = static_cast<std::size_t>(p - start);
+  char* token = static_cast<char*>(xmalloc(length + 1));
+  std::memcpy(token, start, length);
+  token[length] = '\0';
+  *cursor = p;
+  return token;
+}
+
+char** splitStanzaOptions(int* count) {
+  std::vector<char*> words;
+  const char* cursor = stanzaOptions.c_str();
+  while (char* word = nextQuotedToken(&cursor, StanzaOptionDelimiters)) words.push_back(word);
+  *count = static_cast<int>(words.size());
+  char** array = static_cast<char**>(xmalloc((words.size() + 1) * sizeof(char*)));
+  for (std::size_t i = 0; i < words.size(); ++i) array[i] = words[i];
+  array[words.size()] = nullptr;
+  return array;
+}
+
+void joinWords(char** words, int count) {
+  stanzaOptions.clear();
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) stanzaOptions += ',';
+    stanzaOptions += words[i];
+  }
+}
+
+void readConfiguration(DriverCommandLineProcessor& processor) {
+  loadStanzaAttributes(stanzaName);
+  scanStanzaOptions();
+  int count = 0;
+  char** words = splitStanzaOptions(&count);
+  processor.process(count, words, 3);
+  recordOptionFiles(processor);
+  joinWords(words, count);
+  applyConfiguration();
+}
+
+const char* expandGccPath(const char* value, char* buffer, int size) {
+  std::size_t nameLength = std::strlen(GccPathName);
+  if (value == nullptr || std::strlen(value) < nameLength || std::strstr(value, GccPathName) == nullptr)
+    return value;
+  const char* gccPath = attributeValue("gcc_path");
+  const char* gccPath64 = attributeValue("gcc_path_64");
+  std::size_t name64Length = std::strlen(GccPath64Name);
+  std::size_t capacity = size > 0 ? static_cast<std::size_t>(size) : 0;
+  std::size_t out = 0;
+  auto append = [&](const char* text, std::size_t length) {
+    if (out + length + 1 > capacity) {
+      printMessage(MSG_NO_MEMORY, SEV_SEVERE);
+      cleanupAndExit(250);
+    }
+    std::memcpy(buffer + out, text, length);
+    out += length;
+  };
+  for (const char* p = value; *p != '\0';) {
+    if (std::strncmp(p, GccPath64Name, name64Length) == 0) {
+      if (gccPath64) append(gccPath64, std::strlen(gccPath64));
+      p += name64Length;
+    } else if (std::strncmp(p, GccPathName, nameLength) == 0) {
+      if (gccPath) append(gccPath, std::strlen(gccPath));
+      p += nameLength;
+    } else {
+      append(p, 1);
+      ++p;
+    }
+  }
+  if (out + 1 > capacity) {
+    printMessage(MSG_NO_MEMORY, SEV_SEVERE);
+    cleanupAndExit(250);
+  }
+  buffer[out] = '\0';
+  // Callers keep the expanded linker and assembler paths; the buffer is reused.
+  return xstrdup(buffer);
+}
+
+char** splitCommaList(const char* text) {
+  if (text == nullptr) return nullptr;
+  char* copy = xstrdup(text);
+  int capacity = 64;
+  int count = 0;
+  char** pieces = static_cast<char**>(xmalloc(capacity * sizeof(char*)));
+  char* piece = copy;
+  for (;;) {
+    char* comma = std::strchr(piece, ',');
+    if (comma == nullptr && *piece == '\0') break;   // a final empty piece
+    if (count + 1 >= capacity) {
+      capacity += 64;
+      pieces = static_cast<char**>(xrealloc(pieces, capacity * sizeof(char*)));
+    }
+    pieces[count++] = piece;
+    if (comma == nullptr) break;
+    *comma = '\0';
+    piece = comma + 1;
+  }
+  pieces[count] = nullptr;
+  return pieces;
+}

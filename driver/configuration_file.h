@@ -1,5 +1,6 @@
 // Reading the configuration text, the stanza chain, gathering attribute values.
 #pragma once
+#include <cstddef>
 #include <string>
 #include "option_framework.h"
 
@@ -9,9 +10,48 @@ extern char* configText;
 extern char* systemPartStart;
 extern std::string stanzaOptions;
 
+struct StanzaScan;  // the attribute occurrences found in one stanza
+struct StanzaNode {
+  char* start;   // first character of the stanza's name line
+  char* end;     // newline of the empty line that ends it
+  char* name;
+  StanzaNode* next;
+  StanzaScan* scan;
+};
+// Head = the most basic stanza, last = the invoked one.
+extern StanzaNode* stanzaChain;
+
 // Reads the configuration and applies the stanza `stanzaName`.
 void readConfiguration(DriverCommandLineProcessor& processor);
 
-// "$gcc_path" and "$gcc_path_64" expansion into a 2048-byte buffer.
+// The steps of reading, each usable on its own.
+void readConfigurationText();
+void normalizeEmptyLines();
+StanzaNode* resolveStanzaChain(const char* name);
+void loadStanzaAttributes(const char* name);
+
+// One attribute's value while it is gathered over the chain.
+struct AttributeMerge {
+  std::string value;
+  bool present = false;
+  std::size_t prefixLength = 0;   // the part that "-=" put in front
+  bool hasDefault = false;        // the part a default stanza contributed
+  std::size_t defaultStart = 0;
+  std::size_t defaultLength = 0;
+};
+// Modes: 0 "=", 1 "+=", 2 "-=", 3 ":=", 4 system-file stanza.
+void mergeAttributeValue(AttributeMerge& merge, int mode, const char* value, std::size_t length,
+                         bool defaultOccurrence);
+
+void scanStanzaOptions();
+// The next word of `*cursor` up to a delimiter; quoted runs stay inside the word.
+// A new string, or NULL at the end.
+char* nextQuotedToken(const char** cursor, const char* delimiters);
+char** splitStanzaOptions(int* count);
+void joinWords(char** words, int count);
+
+// "$gcc_path" and "$gcc_path_64" expansion through a 2048-byte buffer. An
+// expanded result is a heap copy that stays valid for the run; a value with
+// nothing to expand is returned as it is.
 const char* expandGccPath(const char* value, char* buffer, int size);
 char** splitCommaList(const char* text);

@@ -1,4 +1,17 @@
 // The listing-report objects.
 #include "listing_reports.h"
 
-void stopLister() {}
+ListerProcess* listerProcess = nullptr;
+ListerConnection* listerConnection = nullptr;
+
+void stopLister() {
+  delete listerConnection;
+  listerConnection = nullptr;
+  delete listerProcess;
+  listerProcess = nullptr;
+}
+
+ListingBase* createListingReport(unsigned reportKinds, DriverCommandLineProcessor& processor,
+                                 const char* unit) {
+  return nullptr;
+}

@@ -1,2 +1,15 @@
-// The driver's entry point.
-int main(int argc, char** argv) { return 0; }
+// The driver's entry point: the run as a sequence of stages.
+#include "command_line.h"
+#include "configuration_file.h"
+#include "run_state.h"
+
+int main(int argc, char** argv) {
+  startUp(argc, argv);
+  readAndCheckConfiguration();
+  saveOptionsIfRequested(argc, argv);
+  processCommandLine(workingCount, workingVector);
+  unsigned reportKinds = settleRequest();
+  runSourceLoops(reportKinds);
+  linkIfRequested(reportKinds);
+  endRun();
+}

@@ -12,3 +12,7 @@ class ZQDriverErrorHandler : public VelmorCompilers::OptionProcessors::Version6:
 extern ZQDriverErrorHandler driverErrorHandler;
 // The run's one processor; created once by main, destroyed once at exit.
 extern DriverCommandLineProcessor* commandLineProcessor;
+
+// Builds the processor over the whole command line (context words 1 and 8)
+// and registers its destruction at exit.
+void createCommandLineProcessor(int argc, char** argv);

@@ -1,26 +1,249 @@
-// Programs, option lists and file lists.
+// The program table and its letters, the option and file lists, the suffix
+// table and program-path resolution with -B, -t, -qpath and ZQ_LINKER.
 #include "programs.h"
 
-ProgramRow ProgramTable[PROGRAM_COUNT] = {};
+#include <cstdlib>
+#include <cstring>
+
+#include "cleanup.h"
+#include "command_line.h"
+#include "messages.h"
+
+ProgramRow ProgramTable[PROGRAM_COUNT] = {
+    {'c', nullptr, nullptr}, {'C', nullptr, nullptr}, {'b', nullptr, nullptr},
+    {'i', nullptr, nullptr}, {'a', nullptr, nullptr}, {'l', nullptr, nullptr},
+    {'?', nullptr, nullptr}, {'!', nullptr, nullptr}, {'I', nullptr, nullptr},
+    {'L', nullptr, nullptr}, {'E', nullptr, nullptr}, {'&', nullptr, nullptr},
+    {'@', nullptr, nullptr}, {'f', nullptr, nullptr}, {'d', nullptr, nullptr},
+    {'\0', nullptr, nullptr},
+};
 char programLetters[PROGRAM_COUNT + 1] = {};
 OptionList optionLists[PROGRAM_COUNT] = {};
 FileList fileLists[SOURCE_KIND_COUNT] = {};
 unsigned optionDerivedCount[SOURCE_KIND_COUNT] = {};
-SuffixRow SuffixTable[16] = {};
+
+SuffixRow SuffixTable[16] = {
+    {"cc", KIND_CPP},   {"cpp", KIND_CPP}, {"cxx", KIND_CPP},         {"C", KIND_CPP},
+    {"cp", KIND_CPP},   {"c++", KIND_CPP}, {"c", KIND_C},             {"i", KIND_C},
+    {"upc", KIND_UPC},  {"S", KIND_ASM_PREPROCESS},                   {"s", KIND_ASM},
+    {"a", KIND_LINK_INPUT}, {"o", KIND_LINK_INPUT}, {"so", KIND_LINK_INPUT},
+    {"cl", KIND_C},     {nullptr, KIND_LINK_INPUT},
+};
+
+namespace {
+
+const int OPTION_BLOCK = 64;
+const int FILE_BLOCK = 16;
+const int LETTER_COUNT = 15;
+
+char emptyText[] = "";
+// The linker's list splits -o<name> into two words; the first is this one.
+char linkerOutputOption[] = "-o";
+const char DEFAULT_B_PREFIX[] = "/lib/o/";
+const char DEFAULT_T_PREFIX[] = "/lib/n/";
+
+// Replaced values are freed so that only live settings hold memory; an empty
+// text is never a heap copy.
+void replaceText(char** slot, char* value) {
+  if (*slot != nullptr && **slot != '\0') std::free(*slot);
+  *slot = value;
+}
+
+char* copyText(const char* text, std::size_t length) {
+  char* copy = static_cast<char*>(xmalloc(length + 1));
+  std::memcpy(copy, text, length);
+  copy[length] = '\0';
+  return copy;
+}
+
+const char* baseName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash != nullptr ? slash + 1 : path;
+}
+
+char* joinPath(const char* directory, const char* path) {
+  const char* base = baseName(path);
+  std::size_t directoryLength = std::strlen(directory);
+  std::size_t baseLength = std::strlen(base);
+  char* result = static_cast<char*>(xmalloc(directoryLength + baseLength + 1));
+  std::memcpy(result, directory, directoryLength);
+  std::memcpy(result + directoryLength, base, baseLength + 1);
+  return result;
+}
+
+// Makes room for `entries` more items and the terminating NULL.
+void reserveItems(char*** items, int* capacity, int count, int entries, int block) {
+  if (*capacity == 0) {
+    *items = static_cast<char**>(xmalloc(block * sizeof(char*)));
+    *capacity = 1;
+  } else if (count + entries >= *capacity * block) {
+    *items = static_cast<char**>(xrealloc(*items, (*capacity + 1) * block * sizeof(char*)));
+    *capacity += 1;
+  }
+}
+
+// The option text of the handler's row: the letter and `length - 1` characters.
+char* optionValue(int length) {
+  return copyText(currentOptionText + 1, length > 1 ? static_cast<std::size_t>(length - 1) : 0);
+}
+
+}  // namespace
+
 char* programPrefix = nullptr;
-char* prefixedPrograms = nullptr;
+char* prefixedPrograms = emptyText;
 int prefixDisabled = 0;
 
-void initializeOptionLists() {}
-int programIndex(char letter) { return PROG_NOT_A_PROGRAM; }
-void appendToOptionList(int list, char* text) {}
+// Called once by main; a second call (a test's reset) starts the lists over
+// without keeping the old arrays.
+void initializeOptionLists() {
+  for (OptionList& list : optionLists) {
+    std::free(list.items);
+    list.items = static_cast<char**>(xmalloc(OPTION_BLOCK * sizeof(char*)));
+    list.items[0] = nullptr;
+    list.count = 0;
+    list.capacity = 1;
+  }
+  for (FileList& list : fileLists) {
+    std::free(list.items);
+    list.items = static_cast<char**>(xmalloc(FILE_BLOCK * sizeof(char*)));
+    list.items[0] = nullptr;
+    list.count = 0;
+    list.capacity = 1;
+  }
+  for (int i = 0; i < PROGRAM_COUNT; ++i) programLetters[i] = ProgramTable[i].letter;
+  programLetters[PROGRAM_COUNT] = '\0';
+}
+
+int programIndex(char letter) {
+  if (letter == '\0') return PROG_NOT_A_PROGRAM;
+  for (int i = 0; i < LETTER_COUNT; ++i)
+    if (programLetters[i] == letter) return i;
+  return PROG_NOT_A_PROGRAM;
+}
+
+void appendToOptionList(int list, char* text) {
+  OptionList& options = optionLists[list];
+  bool splitOutput = list == PROG_LINKER && text != nullptr &&
+                     std::strncmp(text, linkerOutputOption, 2) == 0 && text[2] != '\0';
+  reserveItems(&options.items, &options.capacity, options.count, splitOutput ? 2 : 1,
+               OPTION_BLOCK);
+  if (splitOutput) {
+    options.items[options.count++] = linkerOutputOption;
+    options.items[options.count++] = text + 2;
+  } else {
+    options.items[options.count++] = text;
+  }
+  options.items[options.count] = nullptr;
+}
+
 void addToOptionList(int list, char* text) { appendToOptionList(list, text); }
-char* makeDashOption(const char* text, int n) { return nullptr; }
-void addToFileList(int kind, char* name) {}
-void addCountedFile(int kind, char* name) {}
-void clearOptionList(int list) {}
-char* resolveProgramPath(char* path, int program) { return path; }
-void handleOptionB(int row, int length) {}
-void handleOptionT(int row, int length) {}
-void handleQpath(char* value) {}
-void readLinkerEnvironment() {}
+
+char* makeDashOption(const char* text, int n) {
+  if (n == 0) return xstrdup(text);
+  std::size_t length = strnlen(text, static_cast<std::size_t>(n));
+  char* word = static_cast<char*>(xmalloc(length + 2));
+  word[0] = '-';
+  std::memcpy(word + 1, text, length);
+  word[length + 1] = '\0';
+  return word;
+}
+
+void addToFileList(int kind, char* name) {
+  FileList& files = fileLists[kind];
+  reserveItems(&files.items, &files.capacity, files.count, 1, FILE_BLOCK);
+  files.items[files.count++] = name;
+  files.items[files.count] = nullptr;
+}
+
+void addCountedFile(int kind, char* name) {
+  addToFileList(kind, name);
+  optionDerivedCount[kind] += 1;
+}
+
+void clearOptionList(int list) {
+  optionLists[list].count = 0;
+  if (optionLists[list].items != nullptr) optionLists[list].items[0] = nullptr;
+}
+
+char* resolveProgramPath(char* path, int program) {
+  if (path == nullptr || program < 0 || program >= PROGRAM_COUNT || program == PROG_STEP)
+    return path;
+  ProgramRow& row = ProgramTable[program];
+  // The first resolution stands for the rest of the run.
+  if (row.resolvedPath != nullptr) return row.resolvedPath;
+  if (row.qpathDirectory != nullptr) {
+    row.resolvedPath = joinPath(row.qpathDirectory, path);
+    return row.resolvedPath;
+  }
+  if (programPrefix != nullptr && !prefixDisabled) {
+    // -tc selects both front ends.
+    char letter = program == PROG_CPP_FRONT_END ? 'c' : row.letter;
+    if (*prefixedPrograms != '\0' &&
+        (letter == '\0' || std::strchr(prefixedPrograms, letter) == nullptr))
+      return path;
+    row.resolvedPath = joinPath(programPrefix, path);
+    return row.resolvedPath;
+  }
+  return path;
+}
+
+void handleOptionB(int row, int length) {
+  if (length > 1)
+    replaceText(&programPrefix, optionValue(length));
+  else
+    replaceText(&programPrefix, xstrdup(DEFAULT_B_PREFIX));
+}
+
+void handleOptionT(int row, int length) {
+  replaceText(&prefixedPrograms, length > 1 ? optionValue(length) : emptyText);
+  for (const char* p = prefixedPrograms; *p != '\0'; ++p) {
+    if (programIndex(*p) == PROG_NOT_A_PROGRAM) {
+      replaceText(&prefixedPrograms, emptyText);
+      prefixDisabled = 1;
+      printMessage(MSG_BAD_VALUE, SEV_WARNING, "t");
+      return;
+    }
+  }
+  if (programPrefix == nullptr) programPrefix = xstrdup(DEFAULT_T_PREFIX);
+}
+
+void handleQpath(char* value) {
+  if (value == nullptr || *value == '\0') {
+    printMessage(MSG_MISSING_VALUE, SEV_WARNING, "qpath");
+    return;
+  }
+  const char* colon = std::strchr(value, ':');
+  bool valid = colon != nullptr && colon != value;
+  for (const char* p = value; valid && p < colon; ++p)
+    if (programIndex(*p) == PROG_NOT_A_PROGRAM) valid = false;
+  if (!valid) {
+    printMessage(MSG_BAD_VALUE, SEV_WARNING, "qpath");
+    return;
+  }
+
+  const char* directory = colon + 1;
+  std::size_t length = std::strlen(directory);
+  bool needsSlash = length == 0 || directory[length - 1] != '/';
+  char* withSlash = static_cast<char*>(xmalloc(length + (needsSlash ? 2 : 1)));
+  std::memcpy(withSlash, directory, length);
+  if (needsSlash) withSlash[length++] = '/';
+  withSlash[length] = '\0';
+
+  for (const char* p = value; p < colon; ++p) {
+    int program = programIndex(*p);
+    replaceText(&ProgramTable[program].qpathDirectory, xstrdup(withSlash));
+    // -qpath=c: moves both front ends unless -qpath=C: came first.
+    if (program == PROG_C_FRONT_END && ProgramTable[PROG_CPP_FRONT_END].qpathDirectory == nullptr)
+      ProgramTable[PROG_CPP_FRONT_END].qpathDirectory = xstrdup(withSlash);
+  }
+  std::free(withSlash);
+}
+
+void readLinkerEnvironment() {
+  const char* value = std::getenv("ZQ_LINKER");
+  if (value == nullptr) return;
+  const char* slash = std::strrchr(value, '/');
+  std::size_t length = slash != nullptr ? static_cast<std::size_t>(slash - value + 1)
+                                        : std::strlen(value);
+  replaceText(&ProgramTable[PROG_LINKER].qpathDirectory, copyText(value, length));
+}

@@ -1,18 +1,317 @@
-// Running step programs.
+// Running step programs: resolution, the exports for the steps, the command
+// display, fork and exec, and the end of the child.
 #include "run_step.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-CommandDisplayFunction CommandDisplayHook = showCommandExec;
+#include "cleanup.h"
+#include "command_line.h"
+#include "configuration_attributes.h"
+#include "configuration_file.h"
+#include "install_paths.h"
+#include "invocation.h"
+#include "messages.h"
+#include "output_names.h"
+#include "programs.h"
+#include "q_options.h"
+#include "run_state.h"
 
-void showCommandExec(const char* path, char** argv, const char* text1, const char* text2) {}
-void showCommandShell(const char* path, char** argv, const char* text1, const char* text2) {}
-int runStep(const char* path, int program) { return 0; }
+CommandDisplayFunction CommandDisplayHook = showCommandExec;
+volatile pid_t runningStepPid = 0;
+int stepProgramCache[17] = {};
+
+namespace {
+
+const char* const kExecDisplayStart = "exec: %s(";
+const char* const kExecDisplayEntry = "%s,";
+const char* const kExecDisplayEnd = "NULL) %s%s\n";
+const char* const kShellDisplayPath = "%s ";
+const char* const kShellDisplayEntry = "%s%s%s ";
+const char* const kShellDisplayEnd = "%s%s\n";
+const char* const kExportCommand = "export";
+const char* const kSettingFormat = "%s=%s";
+const char* const kRedirectionDisplay = "%s%s\n";
+const char* const kRedirectionMark = ">";
+
+const int kExpansionSize = 2048;
+const int kStatusKilled = 251;
+const int kStatusProgramNotSet = 252;
+const int kStatusRedirectionFailed = 253;
+const int kStatusForkFailed = 254;
+const int kStatusExecFailed = 255;
+const int kStatusNoMemory = 250;
+
+// MALLOCOPTIONS of the steps that set it; the others inherit the last one set.
+// putenv keeps these texts themselves in the environment.
+struct MallocOptionsRow {
+  int program;
+  char* setting;
+};
+char mallocOptionsEmpty[] = "MALLOCOPTIONS=";
+char mallocOptionsPool[] = "MALLOCOPTIONS=pool";
+char mallocOptionsMultiheap[] = "MALLOCOPTIONS=multiheap,pool";
+const MallocOptionsRow MallocOptionsTable[] = {
+    {PROG_C_FRONT_END, mallocOptionsEmpty}, {PROG_CPP_FRONT_END, mallocOptionsEmpty},
+    {PROG_BACK_END, mallocOptionsPool},     {PROG_IPA_COMPILE, mallocOptionsPool},
+    {PROG_IPA_LINK, mallocOptionsMultiheap},
+};
+
+bool commandsShown() { return optionCount(ROW_hash) > 0 || optionCount(ROW_v) > 0; }
+
+void putSetting(char* setting) {
+  if (putenv(setting) != 0) {
+    printMessage(MSG_NO_MEMORY, SEV_SEVERE);
+    cleanupAndExit(kStatusNoMemory);
+  }
+}
+
+// The tool slot, replaced first by the $gcc_path-expanded attribute of the
+// address mode when the stanza sets it; the slot keeps the expanded path.
+const char* configuredToolPath(int slot, const char* attribute32, const char* attribute64) {
+  const char* value = attributeValue(addressMode == 2 ? attribute64 : attribute32);
+  if (value) {
+    char buffer[kExpansionSize];
+    const char* expanded = expandGccPath(value, buffer, kExpansionSize);
+    if (!ToolPathTable[slot] || std::strcmp(ToolPathTable[slot], expanded) != 0)
+      ToolPathTable[slot] = xstrdup(expanded);
+  }
+  return ToolPathTable[slot];
+}
+
+void exportIfSet(const char* value, const char* name) {
+  if (value) exportVariable(value, name, 1);
+}
+
+void exportResolved(const char* path, int program, const char* name) {
+  exportIfSet(resolveProgramPath(const_cast<char*>(path), program), name);
+}
+
+// The companion tools of the back end and the interprocedural steps, resolved
+// through -qpath, -B and -t.
+void exportStepTools() {
+  exportResolved(ToolPathTable[TOOL_CODE], PROG_BACK_END, "ZQ_BACKEND");
+  exportResolved(configuredToolPath(TOOL_LD, "ld", "ld_64"), PROG_LINKER, "ZQ_LINKER");
+  if (!backEndInvokesDis) exportResolved(ToolPathTable[TOOL_DIS], PROG_DISASSEMBLER, "ZQ_DIS");
+}
+
+void setMallocOptions(int program) {
+  for (const MallocOptionsRow& row : MallocOptionsTable)
+    if (row.program == program) putSetting(row.setting);
+}
+
+bool isAsmPreprocessTemp(const char* output) {
+  if (!asmPreprocessTemp) return false;
+  std::size_t n = std::strlen(asmPreprocessTemp);
+  return std::strncmp(output, asmPreprocessTemp, n) == 0 && std::strcmp(output + n, ".s") == 0;
+}
+
+[[noreturn]] void endChild(int status) {
+  closeMessageCatalogs();
+  _exit(status);
+}
+
+// In the child: standard output into the preprocessed-output file. The
+// temporary ".s" name is predictable, so it must be a new file of ours.
+void redirectStandardOutput() {
+  if (optionCount(ROW_v) > 0) {
+    std::printf(kRedirectionDisplay, kRedirectionMark, asmPreprocessOutput);
+    std::fflush(stdout);
+  }
+  int fd = isAsmPreprocessTemp(asmPreprocessOutput)
+               ? open(asmPreprocessOutput, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600)
+               : open(asmPreprocessOutput, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) {
+    printMessage(MSG_TEMP_FILE, SEV_SEVERE);
+    endChild(kStatusRedirectionFailed);
+  }
+  if (fd != STDOUT_FILENO) close(fd);
+}
+
+[[noreturn]] void runChild(const char* resolved, char** argv) {
+  if (preprocessingAssembler && redirectStdout) redirectStandardOutput();
+  execvp(resolved, argv);
+  int error = errno;
+  printMessage(MSG_CANNOT_EXEC, SEV_SEVERE, resolved, systemErrorText(error));
+  endChild(kStatusExecFailed);
+}
+
+void flushStandardStreams() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+void showCommandExec(const char* path, char** argv, const char* text1, const char* text2) {
+  std::printf(kExecDisplayStart, path);
+  for (char** entry = argv; entry && *entry; ++entry) std::printf(kExecDisplayEntry, *entry);
+  std::printf(kExecDisplayEnd, text1 ? text1 : "", text2 ? text2 : "");
+}
+
+void showCommandShell(const char* path, char** argv, const char* text1, const char* text2) {
+  std::printf(kShellDisplayPath, path);
+  for (char** entry = argv && *argv ? argv + 1 : argv; entry && *entry; ++entry) {
+    const char* text = *entry;
+    const char* quote = "";
+    if (std::strchr(text, ' '))
+      quote = std::strpbrk(text, "*$[") ? "'" : "\"";
+    else if (std::strchr(text, '('))
+      quote = "\"";
+    std::printf(kShellDisplayEntry, quote, text, quote);
+  }
+  std::printf(kShellDisplayEnd, text1 ? text1 : "", text2 ? text2 : "");
+}
+
+int runStep(const char* path, int program) {
+  char* resolved = resolveProgramPath(const_cast<char*>(path), program);
+  if (!resolved) {
+    char letter = program >= 0 && program < PROGRAM_COUNT ? ProgramTable[program].letter : '?';
+    printMessage(MSG_PROGRAM_NOT_SET, SEV_SEVERE, letter);
+    cleanupAndExit(kStatusProgramNotSet);
+  }
+  OptionList& command = optionLists[PROG_STEP];
+  if (command.count == 0)
+    appendToOptionList(PROG_STEP, resolved);
+  else
+    command.items[0] = resolved;
+
+  if (program == PROG_BACK_END || program == PROG_IPA_COMPILE || program == PROG_IPA_LINK)
+    exportStepTools();
+  setMallocOptions(program);
+
+  if (commandsShown()) CommandDisplayHook(resolved, command.items, "", "");
+  if (optionCount(ROW_hash) > 0) return 0;
+
+  flushStandardStreams();
+  pid_t pid = fork();
+  if (pid < 0) {
+    int error = errno;
+    printMessage(MSG_FORK_FAILED, SEV_SEVERE, systemErrorText(error));
+    cleanupAndExit(kStatusForkFailed);
+  }
+  if (pid == 0) runChild(resolved, command.items);
+
+  runningStepPid = pid;
+  int status = 0;
+  pid_t ended;
+  while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  runningStepPid = 0;
+  flushStandardStreams();
+  // Only an ignored SIGCHLD makes the wait fail; the step's end is then unknown.
+  if (ended < 0) return kStatusExecFailed;
+
+  if (WIFSIGNALED(status)) {
+    int signalNumber = WTERMSIG(status);
+    if (signalNumber < SIGHUP || signalNumber > SIGQUIT)
+      printMessage(MSG_KILLED_BY_SIGNAL, SEV_SEVERE, resolved, signalNumber);
+    if (listingPieces[0] || listingPieces[1] || listingPieces[2]) cleanupSourceTemporaries();
+    cleanupAndExit(kStatusKilled);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+}
+
 int runLinkStep(const char* path, int program, int ignored) { return runStep(path, program); }
-void exportVariable(const char* value, const char* name, int show) {}
-void exportToolEnvironment() {}
-void handleInterruptSignal(int signal) {}
-int stepProgramExists(const char* path, int program, int trustResolved) { return 0; }
-void reportExecFailure(const char* path) { std::_Exit(255); }
-char* quoteArgument(const char* text) { return strdup(text); }
-const char* systemErrorText(int error) { return strerror(error); }
+
+void exportVariable(const char* value, const char* name, int show) {
+  std::size_t size = std::strlen(name) + std::strlen(value) + 2;
+  char* setting = static_cast<char*>(xmalloc(size));
+  std::snprintf(setting, size, kSettingFormat, name, value);
+  if (show && commandsShown()) {
+    char* argv[] = {const_cast<char*>(kExportCommand), setting, nullptr};
+    CommandDisplayHook(kExportCommand, argv, "", "");
+  }
+  putSetting(setting);
+}
+
+void exportToolEnvironment() {
+  exportIfSet(configuredToolPath(TOOL_LD, "ld", "ld_64"), "ZQ_LINKER");
+  exportIfSet(ToolPathTable[TOOL_DIS], "ZQ_DIS");
+  const char* assembler = configuredToolPath(TOOL_AS, "as", "as_64");
+  exportIfSet(assembler, "ZQ_AS");
+  exportIfSet(attributeValue("spu_as"), "ZQ_AS_SPU");
+  exportIfSet(attributeValue("spu_ld"), "ZQ_SPU_LINKER");
+  exportIfSet(attributeValue("embedspu"), "ZQ_EMBED_SPU");
+  exportIfSet(asmAsRequested && asmAsPath ? asmAsPath : assembler, "ZQ_ASM_AS");
+  // Before the configuration is read the message directory has its default.
+  const char* messageDirectory = attributeValue("defaultmsg");
+  exportIfSet(messageDirectory ? messageDirectory : ZQ_DEFAULT_MSG_DIR, "ZQ_DEFMSG");
+  exportIfSet(ToolPathTable[TOOL_BOLT], "ZQ_BOLT");
+  exportIfSet(ToolPathTable[TOOL_ARTOOL], "ZQ_AREX");
+  exportIfSet("kelimsg.cat", "ZQ_IPAMSG");
+  exportIfSet(ToolPathTable[TOOL_CODE], "ZQ_BACKEND");
+  exportIfSet("kelsmsg.cat", "ZQ_BACKENDMSG");
+}
+
+void handleInterruptSignal(int signal) {
+  std::signal(SIGHUP, SIG_IGN);
+  std::signal(SIGINT, SIG_IGN);
+  std::signal(SIGQUIT, SIG_IGN);
+  pid_t step = runningStepPid;
+  if (step > 0)
+    while (waitpid(step, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  cleanupAndExit(kStatusKilled);
+}
+
+int stepProgramExists(const char* path, int program, int trustResolved) {
+  const char* resolved =
+      program == PROG_NOT_A_PROGRAM ? path : resolveProgramPath(const_cast<char*>(path), program);
+  if (trustResolved == 1 && resolved && path && std::strcmp(resolved, path) != 0) return 1;
+  if (stepProgramCache[program] == 1) return 1;
+  if (stepProgramCache[program] == ENOENT) return 0;
+  const char* examined = trustResolved == 1 ? path : resolved;
+  if (!examined) return 0;
+  struct stat info;
+  if (stat(examined, &info) != 0 && errno == ENOENT) {
+    stepProgramCache[program] = ENOENT;
+    return 0;
+  }
+  stepProgramCache[program] = 1;
+  return 1;
+}
+
+void reportExecFailure(const char* path) {
+  int error = errno;
+  printMessage(MSG_CANNOT_EXEC, SEV_SEVERE, path, systemErrorText(error));
+  endChild(kStatusExecFailed);
+}
+
+char* quoteArgument(const char* text) {
+  std::size_t length = std::strlen(text);
+  char* quoted = static_cast<char*>(xmalloc(2 * length + 3));
+  char* out = quoted;
+  *out++ = '"';
+  mblen(nullptr, 0);
+  const char* end = text + length;
+  for (const char* p = text; p < end;) {
+    int n = mblen(p, end - p);
+    // A byte that does not decode is copied alone.
+    if (n <= 1) {
+      if (*p == '"' || *p == '\\' || *p == '$' || *p == '`') *out++ = '\\';
+      *out++ = *p++;
+      if (n < 0) mblen(nullptr, 0);
+      continue;
+    }
+    std::memcpy(out, p, n);
+    out += n;
+    p += n;
+  }
+  *out++ = '"';
+  *out = '\0';
+  return quoted;
+}
+
+const char* systemErrorText(int error) {
+  if (!strerrordesc_np(error)) return getMessageText(MSG_UNKNOWN_ERROR);
+  return std::strerror(error);
+}

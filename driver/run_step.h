@@ -1,9 +1,11 @@
 // Running one step program as a child process, the command display, the
 // environment settings for the steps and the interrupt handler.
 #pragma once
+#include <sys/types.h>
 
 using CommandDisplayFunction = void (*)(const char* path, char** argv, const char* text1,
                                         const char* text2);
+// showCommandExec at start; showCommandShell once -V was given.
 extern CommandDisplayFunction CommandDisplayHook;
 void showCommandExec(const char* path, char** argv, const char* text1, const char* text2);
 void showCommandShell(const char* path, char** argv, const char* text1, const char* text2);
@@ -13,11 +15,22 @@ void showCommandShell(const char* path, char** argv, const char* text1, const ch
 int runStep(const char* path, int program);
 int runLinkStep(const char* path, int program, int ignored);
 
+// The step child being waited for, 0 when none runs; the interrupt handler
+// waits for this one only (the lister is a child too).
+extern volatile pid_t runningStepPid;
+
+// Puts "name=value" into the environment; shown as an "export" command under
+// -v or -# when `show` is not 0.
 void exportVariable(const char* value, const char* name, int show);
 void exportToolEnvironment();
 void handleInterruptSignal(int signal);
+
+// Per program index (16 included): 0 not yet known, 1 exists, ENOENT missing.
+extern int stepProgramCache[17];
 int stepProgramExists(const char* path, int program, int trustResolved);
+
 [[noreturn]] void reportExecFailure(const char* path);
+// The text in double quotes, with a backslash before '"', '\', '$' and '`'.
 char* quoteArgument(const char* text);
 // strerror of errno, or message 26's text beyond the system's error texts.
 const char* systemErrorText(int error);

@@ -1,0 +1,79 @@
+// The assembler and disassembler steps.
+#include "assemble_steps.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "cleanup.h"
+#include "configuration_attributes.h"
+#include "configuration_file.h"
+#include "invocation.h"
+#include "messages.h"
+#include "output_names.h"
+#include "programs.h"
+#include "run_state.h"
+#include "run_step.h"
+
+namespace {
+
+const int kExpansionSize = 2048;
+const char kSourceLineFormat[] = "%s:\n";
+
+void add(const char* word) { addToOptionList(PROG_STEP, xstrdup(word)); }
+
+void addPlaceholder(const char* path) {
+  const char* slash = path ? std::strrchr(path, '/') : nullptr;
+  add(slash ? slash + 1 : (path ? path : ""));
+}
+
+void addList(int list) {
+  for (int i = 0; i < optionLists[list].count; ++i) add(optionLists[list].items[i]);
+}
+
+// The as_64 (64-bit) or as attribute, expanded, else the configured assembler.
+const char* assemblerPath() {
+  const char* configured = attributeValue(addressMode == 2 ? "as_64" : "as");
+  if (configured == nullptr) return ToolPathTable[TOOL_AS];
+  // Kept for the run: runStep and the display read it after this returns.
+  char* buffer = static_cast<char*>(xmalloc(kExpansionSize));
+  return expandGccPath(configured, buffer, kExpansionSize);
+}
+
+}  // namespace
+
+int runAssembler(const char* source) {
+  const char* path = assemblerPath();
+  clearOptionList(PROG_STEP);
+  addPlaceholder(path);
+  add("-o");
+  char* object = objectOutputName(source, "o");
+  add(object);
+  std::free(object);
+  addList(PROG_ASSEMBLER);
+  const char* input = preprocessingAssembler ? asmPreprocessOutput : source;
+  add(input[0] == '-' ? (std::string("./") + input).c_str() : input);
+  if (fileLists[KIND_CPP].count + fileLists[KIND_C].count + fileLists[KIND_ASM].count > 1)
+    std::printf(kSourceLineFormat, source);
+  return runStep(path, PROG_ASSEMBLER);
+}
+
+int runDisassembler(const char* source) {
+  assemblyProduced = 1;
+  const char* path = ToolPathTable[TOOL_DIS];
+  clearOptionList(PROG_STEP);
+  addPlaceholder(path);
+  addList(PROG_DISASSEMBLER);
+  add("-o");
+  char* output = disassemblyOutputName(source);
+  add(output);
+  std::free(output);
+  char* object = disassemblyInputName(source);
+  add(object);
+  int status = runStep(path, PROG_DISASSEMBLER);
+  if (status == 0)
+    removeFile(object);
+  else
+    printMessage(MSG_DIS_FAILED, SEV_SEVERE, source);
+  std::free(object);
+  return status;
+}

@@ -1,0 +1,9 @@
+// Host processor detection.
+#include "host_processor.h"
+#include "cleanup.h"
+
+void detectTuneFromProcessor() {}
+void detectArchFromProcessor() {}
+void autoConfigureCache() {}
+const char* getHostPlatform() { return nullptr; }
+char* mapArchForDisassembler(const char* name) { return xstrdup(name); }

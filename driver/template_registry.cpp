@@ -1,0 +1,4 @@
+// Template-registry recompiles.
+#include "template_registry.h"
+
+int handleTemplateRegistryRecompile() { return 0; }

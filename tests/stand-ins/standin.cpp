@@ -1,0 +1,345 @@
+// One recording stand-in for every step program of the suite. It acts by the
+// base name it runs under, appends a record of each run to $STANDIN_LOG, and
+// writes the files the driver relies on at the paths its arguments give.
+// Controls per role: STANDIN_<ROLE>_STATUS, _SIGNAL, _STDOUT, _STDERR,
+// _EXTRA_OBJECTS, _NO_OUTPUT (texts for _STDOUT/_STDERR get a newline).
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+const char* const kVersionOption = "-qxflag=version";
+const char* const kAsmPreprocessOption = "-qxflag=lang-asm";
+const char* const kNullDevice = "/dev/null";
+
+bool writeText(const std::string& path, const std::string& text) {
+  if (path.empty() || path == kNullDevice) return true;
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) {
+    std::fprintf(stderr, "standin: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return close(fd) == 0 && ok;
+}
+
+bool appendText(const char* path, const std::string& text) {
+  int fd = open(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (fd < 0) return false;
+  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return close(fd) == 0 && ok;
+}
+
+bool readText(const std::string& path, std::string& text) {
+  FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) return false;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  std::fclose(file);
+  return true;
+}
+
+bool hasWord(const Args& args, const char* word) {
+  return std::find(args.begin() + 1, args.end(), word) != args.end();
+}
+
+bool beginsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// The value of "-o" given as its own word or joined ("-oname").
+std::string outputOption(const Args& args, const char* fallback) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "-o" && i + 1 < args.size()) return args[i + 1];
+    if (args[i].size() > 2 && beginsWith(args[i], "-o")) return args[i].substr(2);
+  }
+  return fallback;
+}
+
+// A listing piece is asked for by a listing option; a later -qnoprint cancels it.
+bool listingAsked(const Args& args) {
+  static const char* const listingOptions[] = {"-qsource", "-qxref", "-qattr", "-qlistopt",
+                                               "-qlist", "-qstat"};
+  bool asked = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "-qnoprint") asked = false;
+    for (const char* name : listingOptions) {
+      size_t n = std::strlen(name);
+      if (beginsWith(args[i], name) && (args[i].size() == n || args[i][n] == '=')) asked = true;
+    }
+  }
+  return asked;
+}
+
+std::string controlName(const std::string& role, const char* what) {
+  return "STANDIN_" + role + "_" + what;
+}
+const char* control(const std::string& role, const char* what) {
+  return std::getenv(controlName(role, what).c_str());
+}
+
+void writeLog(const std::string& role, const Args& args) {
+  const char* logPath = std::getenv("STANDIN_LOG");
+  if (!logPath || !*logPath) return;
+  std::string record = "== " + role + "\n";
+  for (size_t i = 0; i < args.size(); ++i)
+    record += "argv[" + std::to_string(i) + "]=" + args[i] + "\n";
+  std::vector<std::string> settings;
+  for (char** entry = environ; *entry; ++entry)
+    if (std::strncmp(*entry, "ZQ_", 3) == 0) settings.push_back(*entry);
+  auto nameOf = [](const std::string& s) { return s.substr(0, s.find('=')); };
+  std::sort(settings.begin(), settings.end(),
+            [&](const std::string& a, const std::string& b) { return nameOf(a) < nameOf(b); });
+  for (const char* name : {"MALLOCOPTIONS", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value) settings.push_back(std::string(name) + "=" + value);
+  }
+  for (const std::string& s : settings) record += "env " + s + "\n";
+  if (!appendText(logPath, record))
+    std::fprintf(stderr, "standin: cannot append to %s\n", logPath);
+}
+
+// Splits a ZQ_DIS command: blanks separate words, double quotes group, and a
+// backslash takes the next character as it is.
+std::vector<std::string> splitCommand(const char* text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '\\' && p[1]) {
+      word += *++p;
+      inWord = true;
+    } else if (*p == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (*p == ' ' && !quoted) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += *p;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+int runCommand(const std::vector<std::string>& words) {
+  if (words.empty()) return 0;
+  std::vector<char*> argv;
+  for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) return 254;
+  if (pid == 0) {
+    execvp(argv[0], argv.data());
+    std::fprintf(stderr, "standin: cannot run %s: %s\n", argv[0], std::strerror(errno));
+    _exit(255);
+  }
+  int status;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return 255;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Objects made beside `object`, listed one per line in $ZQ_ASMOBJFILES.
+bool writeExtraObjects(const std::string& role, const std::string& object) {
+  const char* names = control(role, "EXTRA_OBJECTS");
+  if (!names) return true;
+  size_t slash = object.rfind('/');
+  std::string directory = slash == std::string::npos ? "" : object.substr(0, slash + 1);
+  std::string list;
+  bool ok = true;
+  for (const std::string& name : splitCommand(names)) {
+    ok = writeText(directory + name, role + " extra object " + name + "\n") && ok;
+    list += directory + name + "\n";
+  }
+  const char* listFile = std::getenv("ZQ_ASMOBJFILES");
+  if (listFile && !appendText(listFile, list)) ok = false;
+  return ok;
+}
+
+// Front end: ... -o<object> source W0 W1 /dev/null piece /dev/null W2.
+int frontEnd(const std::string& role, const Args& args) {
+  bool ok = true;
+  size_t n = args.size();
+  bool preprocessing = hasWord(args, "-E") || hasWord(args, "-P");
+  if (hasWord(args, kAsmPreprocessOption) && preprocessing && n > 7) {
+    std::string text;
+    if (!readText(args[n - 7], text)) {
+      std::fprintf(stderr, "standin: cannot read %s\n", args[n - 7].c_str());
+      return 1;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+  if (n > 7) {
+    std::string w0 = "W0 " + role + "\n";
+    for (size_t i = 1; i < n; ++i) w0 += args[i] + "\n";
+    ok = writeText(args[n - 6], w0) && ok;
+    ok = writeText(args[n - 5], "W1 " + role + "\n") && ok;
+    ok = writeText(args[n - 1], "W2 " + role + "\n") && ok;
+    if (listingAsked(args)) ok = writeText(args[n - 3], role + " listing piece\n") && ok;
+  }
+  std::string object = outputOption(args, "");
+  for (size_t i = 1; i < n; ++i)
+    if (beginsWith(args[i], "-MF") && args[i].size() > 3)
+      ok = writeText(args[i].substr(3), object + ": " + (n > 7 ? args[n - 7] : "") + "\n") && ok;
+  return ok ? 0 : 1;
+}
+
+// Back end and IPA_COMP: ... W0 W1 <object> <piece> W2. The back end runs the
+// disassembler of ZQ_DIS when its front end was given -S.
+int backEnd(const std::string& role, const Args& args) {
+  size_t n = args.size();
+  if (n < 6) return 0;
+  const std::string& object = args[n - 3];
+  bool ok = writeText(object, role + " object\n");
+  if (listingAsked(args)) {
+    ok = writeText(args[n - 2], role + " listing piece\n") && ok;
+    const char* bePiece = std::getenv("ZQ_BE_LISTING");
+    if (role == "IPA_COMP" && bePiece) ok = writeText(bePiece, role + " back-end listing piece\n") && ok;
+  }
+  ok = writeExtraObjects(role, object) && ok;
+  const char* dis = std::getenv("ZQ_DIS");
+  std::string w0;
+  if (role == "BACK_END" && dis && readText(args[n - 5], w0) && w0.find("\n-S\n") != std::string::npos) {
+    int status = runCommand(splitCommand(dis));
+    if (status != 0) return status;
+  }
+  return ok ? 0 : 1;
+}
+
+int pager(const Args& args) {
+  if (args.size() < 2) return 0;
+  std::string text;
+  if (!readText(args.back(), text)) {
+    std::fprintf(stderr, "standin: cannot read %s\n", args.back().c_str());
+    return 1;
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return 0;
+}
+
+[[noreturn]] void execHostTool(const char* path, const Args& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path));
+  for (size_t i = 1; i < args.size(); ++i) argv.push_back(const_cast<char*>(args[i].c_str()));
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  execv(path, argv.data());
+  std::fprintf(stderr, "standin: cannot run %s: %s\n", path, std::strerror(errno));
+  _exit(127);
+}
+
+enum Action { FRONT_END, BACK_END, OUTPUT_AFTER_O, LINK_OUTPUT, ONLY_EXIT, PAGER, HOST_TOOL };
+
+struct RoleRow {
+  const char* name;       // base name, or its beginning when `prefix`
+  bool prefix;
+  const char* role;
+  Action action;
+  const char* hostTool;
+};
+
+const RoleRow RoleTable[] = {
+    {"zqcentry", false, "C_FRONT_END", FRONT_END, nullptr},
+    {"zqCentry", false, "CPP_FRONT_END", FRONT_END, nullptr},
+    {"zqCcode", false, "BACK_END", BACK_END, nullptr},
+    {"as", true, "AS", OUTPUT_AFTER_O, nullptr},
+    {"ld", true, "LD", LINK_OUTPUT, nullptr},
+    {"dis", false, "DIS", OUTPUT_AFTER_O, nullptr},
+    {"dor301", false, "CHECKER", ONLY_EXIT, nullptr},
+    {"pager", false, "PAGER", PAGER, nullptr},
+    {"more", false, "PAGER", PAGER, nullptr},
+    {"readelf", false, "READELF", HOST_TOOL, "/usr/bin/readelf"},
+    {"objcopy", false, "OBJCOPY", HOST_TOOL, "/usr/bin/objcopy"},
+};
+
+// ipa acts as the compile or the link step by its first option.
+const RoleRow IpaRows[] = {
+    {"ipa", false, "IPA_COMP", BACK_END, nullptr},
+    {"ipa", false, "IPA_LINK", LINK_OUTPUT, nullptr},
+    {"ipa", false, "IPA", ONLY_EXIT, nullptr},
+};
+const RoleRow OtherRow = {"", false, "OTHER", ONLY_EXIT, nullptr};
+
+const RoleRow& findRole(const std::string& base, const Args& args) {
+  if (base == "ipa") {
+    if (hasWord(args, "-comp")) return IpaRows[0];
+    if (hasWord(args, "-link")) return IpaRows[1];
+    return IpaRows[2];
+  }
+  for (const RoleRow& row : RoleTable)
+    if (row.prefix ? beginsWith(base, row.name) : base == row.name) return row;
+  return OtherRow;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args args(argv, argv + argc);
+  std::string base = args[0].substr(args[0].rfind('/') + 1);
+  const RoleRow& row = findRole(base, args);
+  const std::string role = row.role;
+  writeLog(role, args);
+
+  if (hasWord(args, kVersionOption)) {
+    std::printf("%s version 1.0\n", base.c_str());
+    return 0;
+  }
+  if (row.action == HOST_TOOL) execHostTool(row.hostTool, args);
+
+  int status = 0;
+  if (!control(role, "NO_OUTPUT")) {
+    switch (row.action) {
+      case FRONT_END: status = frontEnd(role, args); break;
+      case BACK_END: status = backEnd(role, args); break;
+      case OUTPUT_AFTER_O: {
+        // The output carries its input's text, so a test sees what was read.
+        std::string out = outputOption(args, ""), input;
+        readText(args.back(), input);
+        if (!out.empty() && !writeText(out, role + " output of " + args.back() + "\n" + input))
+          status = 1;
+        break;
+      }
+      case LINK_OUTPUT:
+        if (!writeText(outputOption(args, "a.out"), role + " link output\n")) status = 1;
+        break;
+      case PAGER: status = pager(args); break;
+      case ONLY_EXIT:
+      case HOST_TOOL: break;
+    }
+  }
+  if (const char* text = control(role, "STDOUT")) std::printf("%s\n", text);
+  if (const char* text = control(role, "STDERR")) std::fprintf(stderr, "%s\n", text);
+  std::fflush(nullptr);
+
+  if (const char* value = control(role, "SIGNAL")) {
+    int signalNumber = std::atoi(value);
+    // A signal the driver ignored at start is inherited as ignored; the
+    // stand-in is to die of it all the same, without leaving a core file.
+    struct rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+  }
+  if (const char* value = control(role, "STATUS")) return std::atoi(value);
+  return status;
+}

@@ -1,0 +1,312 @@
+// The exit routine, temporary files and removals, allocation wrappers and helpers.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "cleanup.h"
+#include "command_line.h"
+#include "compile_steps.h"
+#include "option_framework.h"
+#include "output_names.h"
+#include "programs.h"
+#include "q_options.h"
+#include "run_state.h"
+#include "saved_options.h"
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+void touch(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0) << path;
+  close(fd);
+}
+
+// Runs `body` in a child whose process-wide state dies with it; its result is
+// the exit status (_exit skips the at-exit work of the test binary).
+int runInChild(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) _exit(body());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class Cleanup : public testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/zqcCleanupTestXXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir = templ;
+  }
+  void TearDown() override {
+    for (int row : {ROW_hash, ROW_v, ROW_V, ROW_c, ROW_S, ROW_E, ROW_P, ROW_nc})
+      FlagOptionTable[row].count = 0;
+    keepTemporaries = 0;
+    std::string command = "rm -rf '" + dir + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  std::string dir;
+};
+
+TEST_F(Cleanup, TempFileNamesAndTheDirectoryChosenOnce) {
+  std::string file = dir + "/plain";
+  touch(file);
+  std::string missing = dir + "/missing";
+  struct Case {
+    const char* tmpdir;  // NULL: unset
+    std::string expectedDirectory;
+  } cases[] = {
+      {dir.c_str(), dir},
+      {nullptr, "/tmp"},
+      {missing.c_str(), "/tmp"},
+      {file.c_str(), "/tmp"},
+  };
+  for (const Case& c : cases) {
+    int result = runInChild([&] {
+      if (c.tmpdir != nullptr)
+        setenv("TMPDIR", c.tmpdir, 1);
+      else
+        unsetenv("TMPDIR");
+      char* first = makeTempFile("zqcW0");
+      setenv("TMPDIR", file.c_str(), 1);  // too late: the choice is made
+      char* second = makeTempFile("zqcW1");
+      std::string prefix0 = c.expectedDirectory + "/zqcW0";
+      std::string prefix1 = c.expectedDirectory + "/zqcW1";
+      struct stat status;
+      bool ok = std::strlen(first) == prefix0.size() + 6 &&
+                std::strncmp(first, prefix0.c_str(), prefix0.size()) == 0 &&
+                std::strncmp(second, prefix1.c_str(), prefix1.size()) == 0 &&
+                stat(first, &status) == 0 && status.st_size == 0 &&
+                findTempFileRecord(first) != nullptr && findTempFileRecord(second) != nullptr &&
+                fcntl(findTempFileRecord(first)->fd, F_GETFD) != -1;
+      unlink(first);
+      unlink(second);
+      return ok ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0) << (c.tmpdir ? c.tmpdir : "(unset)");
+  }
+}
+
+TEST_F(Cleanup, TempFileThatCannotBeMadeEndsWith253) {
+  std::string sub = dir + "/gone";
+  ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+  EXPECT_EXIT(
+      {
+        setenv("TMPDIR", sub.c_str(), 1);
+        char* name = makeTempFile("zqcW0");
+        removeFile(name);
+        rmdir(sub.c_str());
+        makeTempFile("zqcW1");
+      },
+      testing::ExitedWithCode(253), "1501-225");
+}
+
+TEST_F(Cleanup, RegistryKeepsOneRecordPerName) {
+  std::string a = dir + "/a", b = dir + "/b", c = dir + "/c";
+  for (const std::string& name : {a, b, c}) touch(name);
+  int fdA = open(a.c_str(), O_RDONLY), fdB = open(b.c_str(), O_RDONLY),
+      fdC = open(c.c_str(), O_RDONLY);
+  int fdExtra = open(a.c_str(), O_RDONLY);
+  registerTempFile(fdA, a.c_str());
+  registerTempFile(fdB, b.c_str());
+  registerTempFile(fdC, c.c_str());
+  registerTempFile(fdExtra, a.c_str());
+  EXPECT_EQ(findTempFileRecord(a.c_str())->fd, fdA);
+  EXPECT_EQ(tempFileRegistry->fd, fdC);  // newest first
+
+  releaseTempFileRecord(b.c_str());  // from the middle
+  EXPECT_EQ(findTempFileRecord(b.c_str()), nullptr);
+  EXPECT_EQ(fcntl(fdB, F_GETFD), -1) << "the descriptor is closed";
+  EXPECT_EQ(tempFileRegistry->next, findTempFileRecord(a.c_str()));
+  EXPECT_EQ(tempFileRegistry->next->prev, tempFileRegistry);
+
+  releaseTempFileRecord(c.c_str());  // the head
+  EXPECT_EQ(tempFileRegistry, findTempFileRecord(a.c_str()));
+  EXPECT_EQ(tempFileRegistry->prev, nullptr);
+  releaseTempFileRecord(a.c_str());
+  EXPECT_EQ(findTempFileRecord(a.c_str()), nullptr);
+  close(fdExtra);
+  EXPECT_TRUE(exists(a) && exists(b) && exists(c)) << "releasing deletes nothing";
+}
+
+TEST_F(Cleanup, RemoveFileUnderCommandDisplayAndKeeptmp) {
+  struct Case {
+    const char* name;
+    int hash, v, V, keep;
+    const char* line;  // "%s" stands for the file name
+    bool remains;
+  } cases[] = {
+      {"silent", 0, 0, 0, 0, "", false},
+      {"-#", 1, 0, 0, 0, "unlink: %s\n", true},
+      {"-v", 0, 1, 0, 0, "unlink: %s\n", false},
+      {"-V", 0, 1, 1, 0, "rm %s\n", false},
+      {"-# -V", 1, 1, 1, 0, "rm %s\n", true},
+      {"-qkeeptmp -v", 0, 1, 0, 1, "", true},
+  };
+  for (const Case& c : cases) {
+    std::string name = dir + "/f";
+    touch(name);
+    int fd = open(name.c_str(), O_RDONLY);
+    registerTempFile(fd, name.c_str());
+    FlagOptionTable[ROW_hash].count = c.hash;
+    FlagOptionTable[ROW_v].count = c.v;
+    FlagOptionTable[ROW_V].count = c.V;
+    keepTemporaries = c.keep;
+    CaptureStdout();
+    removeFile(name.c_str());
+    removeFile((dir + "/never-made").c_str());  // no line for a missing file
+    removeFile(nullptr);
+    std::string expected = c.line;
+    std::size_t at = expected.find("%s");
+    if (at != std::string::npos) expected.replace(at, 2, name);
+    EXPECT_EQ(GetCapturedStdout(), expected) << c.name;
+    EXPECT_EQ(exists(name), c.remains) << c.name;
+    EXPECT_EQ(findTempFileRecord(name.c_str()), nullptr) << c.name;
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1) << c.name;
+    unlink(name.c_str());
+  }
+}
+
+TEST_F(Cleanup, RemoveDirectoryShowsWithoutTestingExistence) {
+  std::string sub = dir + "/d";
+  struct Case {
+    int hash, v, V;
+    const char* line;
+    bool remains;
+  } cases[] = {
+      {0, 0, 0, "", false},
+      {1, 0, 0, "rmdir: %s\n", true},
+      {0, 1, 1, "rmdir %s\n", false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+    FlagOptionTable[ROW_hash].count = c.hash;
+    FlagOptionTable[ROW_v].count = c.v;
+    FlagOptionTable[ROW_V].count = c.V;
+    CaptureStdout();
+    removeDirectory(sub.c_str());
+    std::string expected = c.line;
+    std::size_t at = expected.find("%s");
+    if (at != std::string::npos) expected.replace(at, 2, sub);
+    EXPECT_EQ(GetCapturedStdout(), expected);
+    EXPECT_EQ(exists(sub), c.remains);
+    rmdir(sub.c_str());
+  }
+}
+
+// Which of the run's files the exit routine leaves, by the options given.
+TEST_F(Cleanup, ExitRoutineRemovesTheRunsFiles) {
+  struct Case {
+    const char* name;
+    int row;  // -1: none
+    int syntaxOnly;
+    unsigned short removable;
+    bool objectsKept;
+  } cases[] = {
+      {"link done", -1, 0, 1, false}, {"not settled", -1, 0, 0, true},
+      {"-c", ROW_c, 0, 1, true},      {"-S", ROW_S, 0, 1, true},
+      {"-E", ROW_E, 0, 1, true},      {"-P", ROW_P, 0, 1, true},
+      {"-nc", ROW_nc, 0, 1, true},    {"-qsyntaxonly", -1, 1, 1, true},
+  };
+  const char* names[] = {"opt", "obj1", "obj2", "ver", "aslist", "w0", "w1", "w2",
+                         "lst", "p0", "p1", "p2"};
+  for (const Case& c : cases) {
+    for (const char* n : names) touch(dir + "/" + n);
+    auto path = [&](const char* n) { return xstrdup((dir + "/" + n).c_str()); };
+    int status = runInChild([&]() -> int {
+      saveOptionsFile = path("opt");
+      addToFileList(KIND_OBJECT_MADE, path("obj1"));
+      addToFileList(KIND_OBJECT_MADE, path("obj2"));
+      saveVersionFile = path("ver");
+      asmObjectListFile = path("aslist");
+      intermediateFiles[0] = path("w0");
+      intermediateFiles[1] = path("w1");
+      intermediateFiles[2] = path("w2");
+      listingBase = path("lst");
+      for (int i = 0; i < 3; ++i) listingPieces[i] = path(("p" + std::to_string(i)).c_str());
+      if (c.row >= 0) FlagOptionTable[c.row].count = 1;
+      syntaxOnly = c.syntaxOnly;
+      objectsRemovable = c.removable;
+      cleanupAndExit(7);
+    });
+    EXPECT_EQ(status, 7) << c.name;
+    for (const char* n : names) {
+      bool object = std::strncmp(n, "obj", 3) == 0;
+      EXPECT_EQ(exists(dir + "/" + n), object && c.objectsKept) << c.name << ": " << n;
+    }
+  }
+}
+
+TEST_F(Cleanup, ClosedStandardErrorIsFilledWithDevNull) {
+  int result = runInChild([] {
+    close(2);
+    ensureStandardStreams();
+    int fd = open("/dev/null", O_RDONLY);
+    struct stat status, null;
+    bool ok = fd > 2 && fstat(2, &status) == 0 && stat("/dev/null", &null) == 0 &&
+              status.st_rdev == null.st_rdev;
+    return ok ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(Cleanup, MemoryExhaustedEndsWith250) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer refuses the allocation itself";
+#else
+  EXPECT_EXIT(xmalloc(SIZE_MAX / 2), testing::ExitedWithCode(250), "1501-219");
+  EXPECT_EXIT(xrealloc(nullptr, SIZE_MAX / 2), testing::ExitedWithCode(250), "1501-219");
+#endif
+}
+
+TEST_F(Cleanup, SmallHelpers) {
+  char* text = appendWord(xstrdup("-L/a"), "-lm");
+  text = appendWord(text, "x");
+  EXPECT_STREQ(text, "-L/a -lm x");
+  std::free(text);
+
+  char** array = static_cast<char**>(xmalloc(2 * sizeof(char*)));
+  array[0] = xstrdup("one");
+  array[1] = xstrdup("two");
+  freeStringArray(&array, 2);
+  EXPECT_EQ(array, nullptr);
+  freeStringArray(&array, 2);  // NULL stays NULL
+
+  const char* a = "abc";
+  const char* b = "abd";
+  EXPECT_LT(compareStrings(&a, &b), 0);
+  EXPECT_EQ(compareStrings(&a, &a), 0);
+
+  std::string file = dir + "/file";
+  touch(file);
+  EXPECT_EQ(isDirectory(nullptr), 0);
+  EXPECT_EQ(isDirectory(dir.c_str()), 1);
+  EXPECT_EQ(isDirectory(file.c_str()), 0);
+  EXPECT_EQ(isDirectory((dir + "/none").c_str()), 0);
+  EXPECT_EQ(isDirectory("/dev/null"), 0);
+}
+
+TEST_F(Cleanup, ProcessorIsDestroyedOnce) {
+  char program[] = "zqc";
+  char* argv[] = {program, nullptr};
+  commandLineProcessor = new DriverCommandLineProcessor(1, argv, 1, 8, &driverErrorHandler);
+  destroyCommandLineProcessor();
+  EXPECT_EQ(commandLineProcessor, nullptr);
+  destroyCommandLineProcessor();  // a second call finds nothing to destroy
+}
+
+}  // namespace

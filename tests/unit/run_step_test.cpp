@@ -1,0 +1,374 @@
+// Running step programs: the quoting of the disassembler command, the two
+// command displays, exports, the program-exists cache and runStep's statuses
+// with small real children.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "configuration_attributes.h"
+#include "messages.h"
+#include "programs.h"
+#include "run_state.h"
+#include "run_step.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+TEST(QuoteArgument, QuotesAndEscapesWhatAShellWouldInterpret) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"a.s", "\"a.s\""},
+      {"", "\"\""},
+      {"a b", "\"a b\""},
+      {"x\"y\\z", "\"x\\\"y\\\\z\""},
+      {"$(rm -rf ~)`id`.s", "\"\\$(rm -rf ~)\\`id\\`.s\""},
+      {"\"\"", "\"\\\"\\\"\""},
+      {"\xff\"", "\"\xff\\\"\""},  // an undecodable byte is copied and the scan goes on
+  };
+  for (const Case& c : cases) {
+    char* quoted = quoteArgument(c.text);
+    EXPECT_STREQ(quoted, c.expected) << c.text;
+    std::free(quoted);
+  }
+}
+
+TEST(SystemErrorText, FallsBackToMessage26BeyondTheSystemTexts) {
+  EXPECT_STREQ(systemErrorText(ENOENT), std::strerror(ENOENT));
+  EXPECT_STREQ(systemErrorText(99999), getMessageText(MSG_UNKNOWN_ERROR));
+}
+
+std::string captured(void (*show)(const char*, char**, const char*, const char*),
+                     const char* path, std::vector<const char*> words, const char* text1,
+                     const char* text2) {
+  words.push_back(nullptr);
+  testing::internal::CaptureStdout();
+  show(path, const_cast<char**>(words.data()), text1, text2);
+  std::fflush(stdout);
+  return testing::internal::GetCapturedStdout();
+}
+
+TEST(ShowCommand, ExecFormListsEveryEntryAndEndsWithABlank) {
+  EXPECT_EQ(captured(showCommandExec, "/x/fe", {"fe", "-o", "a b"}, "", ""),
+            "exec: /x/fe(fe,-o,a b,NULL) \n");
+  EXPECT_EQ(captured(showCommandExec, "/x/fe", {"fe"}, nullptr, nullptr),
+            "exec: /x/fe(fe,NULL) \n");
+  EXPECT_EQ(captured(showCommandExec, "/x/fe", {"fe"}, "t1", "t2"), "exec: /x/fe(fe,NULL) t1t2\n");
+}
+
+TEST(ShowCommand, ShellFormQuotesByBlanksAndSpecialCharacters) {
+  struct Case {
+    const char* word;
+    const char* shown;
+  } cases[] = {
+      {"-DX=a b", "\"-DX=a b\""},   {"-DY=(1)", "\"-DY=(1)\""}, {"-DZ=a *", "'-DZ=a *'"},
+      {"-DW=$x y", "'-DW=$x y'"},   {"[a b", "'[a b'"},         {"$x*[", "$x*["},
+      {"a\"b", "a\"b"},             {"plain", "plain"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(captured(showCommandShell, "/x/fe", {"fe", c.word}, "", ""),
+              std::string("/x/fe ") + c.shown + " \n");
+  EXPECT_EQ(captured(showCommandShell, "/x/fe", {"fe"}, "t1", nullptr), "/x/fe t1\n");
+}
+
+// Resets the counts, the display form and the environment a test changes.
+class StepEnvironment : public testing::Test {
+ protected:
+  void TearDown() override {
+    FlagOptionTable[ROW_hash].count = 0;
+    FlagOptionTable[ROW_v].count = 0;
+    CommandDisplayHook = showCommandExec;
+    for (const char* name : {"ZQ_RUNSTEP_TEST", "ZQ_BACKEND", "ZQ_LINKER", "ZQ_DIS"})
+      unsetenv(name);
+  }
+};
+
+TEST_F(StepEnvironment, ExportIsShownOnlyWhenAskedAndUnderVOrHash) {
+  exportVariable("one", "ZQ_RUNSTEP_TEST", 1);
+  EXPECT_STREQ(getenv("ZQ_RUNSTEP_TEST"), "one");
+
+  FlagOptionTable[ROW_v].count = 1;
+  testing::internal::CaptureStdout();
+  exportVariable("two", "ZQ_RUNSTEP_TEST", 1);
+  exportVariable("hidden", "ZQ_RUNSTEP_TEST", 0);
+  CommandDisplayHook = showCommandShell;
+  exportVariable("a b", "ZQ_RUNSTEP_TEST", 1);
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "exec: export(export,ZQ_RUNSTEP_TEST=two,NULL) \n"
+            "export \"ZQ_RUNSTEP_TEST=a b\" \n");
+  EXPECT_STREQ(getenv("ZQ_RUNSTEP_TEST"), "a b");
+}
+
+class StepProgramCache : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zqc-exists-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory = pattern;
+    program = directory + "/prog";
+  }
+  void TearDown() override {
+    std::fill(std::begin(stepProgramCache), std::end(stepProgramCache), 0);
+    ProgramTable[PROG_CPP_FRONT_END].resolvedPath = nullptr;
+    unlink(program.c_str());
+    rmdir(directory.c_str());
+  }
+  void create() { std::ofstream(program) << "x"; }
+  std::string directory, program;
+};
+
+TEST_F(StepProgramCache, FirstAnswerIsKeptPerProgram) {
+  create();
+  EXPECT_EQ(stepProgramExists(program.c_str(), PROG_NOT_A_PROGRAM, 0), 1);
+  unlink(program.c_str());
+  EXPECT_EQ(stepProgramExists(program.c_str(), PROG_NOT_A_PROGRAM, 0), 1);
+
+  EXPECT_EQ(stepProgramExists(program.c_str(), PROG_STEP, 1), 0);
+  EXPECT_EQ(stepProgramCache[PROG_STEP], ENOENT);
+  create();
+  EXPECT_EQ(stepProgramExists(program.c_str(), PROG_STEP, 1), 0);
+}
+
+TEST_F(StepProgramCache, ADifferentResolvedPathIsTrustedOnlyWhenAsked) {
+  static char elsewhere[] = "/nonexistent/bin/zqCentry";
+  ProgramTable[PROG_CPP_FRONT_END].resolvedPath = elsewhere;
+  EXPECT_EQ(stepProgramExists(program.c_str(), PROG_CPP_FRONT_END, 1), 1);
+  EXPECT_EQ(stepProgramCache[PROG_CPP_FRONT_END], 0);
+  EXPECT_EQ(stepProgramExists(program.c_str(), PROG_CPP_FRONT_END, 0), 0);
+}
+
+// runStep with real children; list 6 is the fixture's own array.
+class StepCommand : public StepEnvironment {
+ protected:
+  void SetUp() override { savedList = optionLists[PROG_STEP]; }
+  void TearDown() override {
+    StepEnvironment::TearDown();
+    optionLists[PROG_STEP] = savedList;
+  }
+  // sh -c <script> [words...]
+  void setShellCommand(const std::string& script, std::vector<std::string> words = {}) {
+    storage = {"sh", "-c", script};
+    storage.insert(storage.end(), words.begin(), words.end());
+    argv.clear();
+    for (std::string& s : storage) argv.push_back(&s[0]);
+    argv.push_back(nullptr);
+    optionLists[PROG_STEP].items = argv.data();
+    optionLists[PROG_STEP].count = static_cast<int>(storage.size());
+    optionLists[PROG_STEP].capacity = 0;
+  }
+  std::vector<std::string> storage;
+  std::vector<char*> argv;
+  OptionList savedList{};
+};
+
+// The same with a scratch directory and the settings of the step state.
+class RunStep : public StepCommand {
+ protected:
+  void SetUp() override {
+    StepCommand::SetUp();
+    char pattern[] = "/tmp/zqc-runstep-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory = pattern;
+  }
+  void TearDown() override {
+    StepCommand::TearDown();
+    preprocessingAssembler = 0;
+    redirectStdout = 0;
+    asmPreprocessTemp = nullptr;
+    asmPreprocessOutput = nullptr;
+    backEndInvokesDis = 1;
+    ToolPathTable[TOOL_CODE] = savedCode;
+    ToolPathTable[TOOL_LD] = savedLinker;
+    ToolPathTable[TOOL_DIS] = savedDis;
+    unsetenv("MALLOCOPTIONS");
+    std::string command = "rm -rf " + directory;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  std::string path(const char* name) const { return directory + "/" + name; }
+  static std::string contents(const std::string& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::string directory;
+  const char* savedCode = ToolPathTable[TOOL_CODE];
+  const char* savedLinker = ToolPathTable[TOOL_LD];
+  const char* savedDis = ToolPathTable[TOOL_DIS];
+};
+
+TEST_F(RunStep, ReturnsTheChildsExitStatus) {
+  setShellCommand("exit 3");
+  EXPECT_EQ(runStep("/bin/sh", PROG_STEP), 3);
+  EXPECT_STREQ(optionLists[PROG_STEP].items[0], "/bin/sh");
+  setShellCommand("exit 0");
+  EXPECT_EQ(runStep("sh", PROG_STEP), 0);
+}
+
+TEST_F(RunStep, HashShowsTheCommandAndRunsNothing) {
+  FlagOptionTable[ROW_hash].count = 1;
+  setShellCommand("touch \"$0\"", {path("ran")});
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(runStep("/bin/sh", PROG_STEP), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "exec: /bin/sh(/bin/sh,-c,touch \"$0\"," + path("ran") + ",NULL) \n");
+  EXPECT_NE(access(path("ran").c_str(), F_OK), 0);
+}
+
+TEST_F(RunStep, BackEndStepExportsItsToolsFirst) {
+  FlagOptionTable[ROW_hash].count = 1;
+  ToolPathTable[TOOL_CODE] = "/opt/t/zqCcode";
+  ToolPathTable[TOOL_LD] = "/opt/t/ld";
+  ToolPathTable[TOOL_DIS] = "/opt/t/dis";
+  setShellCommand("exit 7");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(runStep("/bin/sh", PROG_BACK_END), 0);
+  backEndInvokesDis = 0;
+  EXPECT_EQ(runStep("/bin/sh", PROG_IPA_LINK), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "exec: export(export,ZQ_BACKEND=/opt/t/zqCcode,NULL) \n"
+            "exec: export(export,ZQ_LINKER=/opt/t/ld,NULL) \n"
+            "exec: /bin/sh(/bin/sh,-c,exit 7,NULL) \n"
+            "exec: export(export,ZQ_BACKEND=/opt/t/zqCcode,NULL) \n"
+            "exec: export(export,ZQ_LINKER=/opt/t/ld,NULL) \n"
+            "exec: export(export,ZQ_DIS=/opt/t/dis,NULL) \n"
+            "exec: /bin/sh(/bin/sh,-c,exit 7,NULL) \n");
+}
+
+TEST_F(RunStep, MallocOptionsBySetOrInherited) {
+  struct Case {
+    int program;
+    const char* expected;
+  } cases[] = {
+      {PROG_C_FRONT_END, ""},      {PROG_BACK_END, "pool"},
+      {PROG_ASSEMBLER, "pool"},    {PROG_IPA_LINK, "multiheap,pool"},
+      {PROG_STEP, "multiheap,pool"}, {PROG_CPP_FRONT_END, ""},
+  };
+  for (const Case& c : cases) {
+    setShellCommand("test \"${MALLOCOPTIONS-unset}\" = \"$0\"", {c.expected});
+    EXPECT_EQ(runStep("/bin/sh", c.program), 0) << c.program;
+  }
+}
+
+// Threadsafe death tests run the test again in a new process, so the catalog
+// opens there and nothing of the scratch directory is needed.
+TEST_F(StepCommand, MissingProgramEndsTheChildWith255AndMessage21) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setShellCommand("exit 0");
+  EXPECT_EXIT(
+      {
+        setenv("NLSPATH", ZQ_TEST_CATALOG, 1);
+        _exit(runStep("/nonexistent/prog", PROG_STEP));
+      },
+      testing::ExitedWithCode(255),
+      "1501-221 .*/nonexistent/prog.*No such file or directory");
+}
+
+TEST_F(StepCommand, KilledStepEndsTheRunWith251) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setShellCommand("kill -SEGV $$");
+  EXPECT_EXIT(
+      {
+        setenv("NLSPATH", ZQ_TEST_CATALOG, 1);
+        std::signal(SIGINT, SIG_DFL);  // not inherited as ignored by the step
+        runStep("/bin/sh", PROG_STEP);
+        _exit(0);
+      },
+      testing::ExitedWithCode(251), "1501-224 .*/bin/sh.* 11");
+  // Hang-up, interrupt and quit end the run without message 24.
+  setShellCommand("kill -INT $$");
+  EXPECT_EXIT(
+      {
+        setenv("NLSPATH", ZQ_TEST_CATALOG, 1);
+        std::signal(SIGINT, SIG_DFL);  // not inherited as ignored by the step
+        runStep("/bin/sh", PROG_STEP);
+        _exit(0);
+      },
+      testing::ExitedWithCode(251), Not(HasSubstr("1501-224")));
+}
+
+TEST_F(RunStep, PreprocessedTempOutputMustBeANewFile) {
+  std::string temp = path("zqcS0abc");
+  std::string output = temp + ".s";
+  asmPreprocessTemp = &temp[0];
+  asmPreprocessOutput = &output[0];
+  preprocessingAssembler = 1;
+  redirectStdout = 1;
+  setShellCommand("echo text");
+  EXPECT_EQ(runStep("/bin/sh", PROG_STEP), 0);
+  EXPECT_EQ(contents(output), "text\n");
+  struct stat info;
+  ASSERT_EQ(stat(output.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  // A file or link already there is not written through.
+  unlink(output.c_str());
+  std::string target = path("target");
+  std::ofstream(target) << "keep\n";
+  ASSERT_EQ(symlink(target.c_str(), output.c_str()), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(runStep("/bin/sh", PROG_STEP), 253);
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("1501-225"));
+  EXPECT_EQ(contents(target), "keep\n");
+}
+
+TEST_F(RunStep, PreprocessedOutputInTheDirectoryIsReplaced) {
+  std::string temp = path("zqcS0abc");
+  std::string output = path("a.i");
+  std::ofstream(output) << "a much longer old text\n";
+  asmPreprocessTemp = &temp[0];
+  asmPreprocessOutput = &output[0];
+  preprocessingAssembler = 1;
+  redirectStdout = 1;
+  FlagOptionTable[ROW_v].count = 1;
+  setShellCommand("echo new");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(runStep("/bin/sh", PROG_STEP), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "exec: /bin/sh(/bin/sh,-c,echo new,NULL) \n>" + output + "\n");
+  EXPECT_EQ(contents(output), "new\n");
+}
+
+// The handler waits for the running step, not for whichever child ends first:
+// the exit routine of the run must find the step's last file written.
+std::string interruptMarker;
+void requireInterruptMarker() {
+  if (access(interruptMarker.c_str(), F_OK) != 0) _exit(99);
+}
+
+TEST_F(RunStep, InterruptWaitsForTheRunningStep) {
+  interruptMarker = path("step-finished");
+  setShellCommand("kill -INT $PPID; sleep 0.3; touch \"$0\"", {interruptMarker});
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        std::atexit(requireInterruptMarker);
+        std::signal(SIGINT, handleInterruptSignal);
+        if (fork() == 0) _exit(0);  // an ended child that is not the step
+        usleep(100000);
+        runStep("/bin/sh", PROG_STEP);
+        _exit(0);
+      },
+      testing::ExitedWithCode(251), "");
+}
+
+}  // namespace
