@@ -36,7 +36,9 @@ const char* assemblerPath() {
   if (configured == nullptr) return ToolPathTable[TOOL_AS];
   // Kept for the run: runStep and the display read it after this returns.
   char* buffer = static_cast<char*>(xmalloc(kExpansionSize));
-  return expandGccPath(configured, buffer, kExpansionSize);
+  const char* expanded = expandGccPath(configured, buffer, kExpansionSize);
+  if (expanded != buffer) std::free(buffer);
+  return expanded;
 }
 
 }  // namespace

@@ -31,6 +31,11 @@ void* xrealloc(void* p, std::size_t size);
 char* xstrdup(const char* text);
 
 char* appendWord(char* text, const char* word);
+inline bool beginsWith(const char* text, const char* prefix) {
+  while (*prefix != '\0')
+    if (*text++ != *prefix++) return false;
+  return true;
+}
 void freeStringArray(char*** array, int n);
 int compareStrings(const char** a, const char** b);
 int isDirectory(const char* path);

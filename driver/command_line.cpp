@@ -141,10 +141,6 @@ const char* const kStaticLinkConflicts[2][3] = {
 const int kProfileLists[] = {PROG_C_FRONT_END, PROG_BACK_END, PROG_IPA_COMPILE, PROG_IPA_LINK};
 const int kInlineLists[] = {PROG_IPA_LINK, PROG_C_FRONT_END, PROG_BACK_END, PROG_I};
 
-bool beginsWith(const char* text, const char* prefix) {
-  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
 // The consumed text equals `word`.
 bool consumedIs(const char* text, int length, const char* word) {
   return static_cast<int>(std::strlen(word)) == length && std::strncmp(text, word, length) == 0;
@@ -610,7 +606,8 @@ void handleLinkOption(int /*row*/, int length) {
         cleanupAndExit(40);
       }
     }
-    word = joinText(kOutputWord, defaultExecutableName());
+    linkOutputName = defaultExecutableName();
+    word = joinText(kOutputWord, linkOutputName);
   } else {
     if (consumedIs(text, length, "s")) {
       stripOutput = 1;
@@ -627,3 +624,5 @@ void handleLinkOption(int /*row*/, int length) {
   else
     addCountedFile(KIND_LINK_INPUT, word);
 }
+
+char* linkOutputName = nullptr;

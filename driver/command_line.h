@@ -30,6 +30,7 @@ extern FlagOption FlagOptionTable[FLAG_OPTION_ROWS + 1];
 
 // How often the option of `row` was given.
 inline int optionCount(int row) { return FlagOptionTable[row].count; }
+inline bool optionGiven(int row) { return FlagOptionTable[row].count > 0; }
 
 // The index of the word being parsed and the text behind what is parsed of it,
 // shared by the configuration's options pass and the walk.
@@ -44,6 +45,7 @@ extern char* dependencyFile;    // -MF
 extern int dependencyOutput;    // -M, -qmakedep
 extern char* outputFile;        // -o naming a file
 extern char* outputDirectory;   // -o naming a directory
+extern char* linkOutputName;    // the link output the last -o named
 extern int stripOutput;         // -s
 extern int relocatableLink;     // -r
 extern char* linkerSysroot;     // ldsysroot, or a -W item "--sysroot=<dir>"

@@ -1,18 +1,23 @@
 // The source compile steps.
 #include "compile_steps.h"
+#include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include "cleanup.h"
 #include "command_line.h"
 #include "configuration_attributes.h"
 #include "invocation.h"
+#include "messages.h"
 #include "output_names.h"
 #include "programs.h"
 #include "q_options.h"
 #include "run_state.h"
 #include "run_step.h"
+#include "template_registry.h"
 
 char* asmObjectListFile = nullptr;
 
@@ -20,32 +25,60 @@ namespace {
 
 const char kAsmObjectListPrefix[] = "zqcAS";
 const char kAsmObjectListVariable[] = "ZQ_ASMOBJFILES";
+const char kBackEndListingVariable[] = "ZQ_BE_LISTING";
 const char kNullDevice[] = "/dev/null";
-const char kIpaCompile[] = "-comp";
+const char kCurrentDirectory[] = "./";
+const char kSourceLineFormat[] = "%s:\n";
 const char kPreprocessOnly[] = "-E";
 const char kAssemblerSource[] = "-qxflag=lang-asm";
-const char kSourceLineFormat[] = "%s:\n";
-const char kListingBasePrefix[] = "zqcL";
-const char kListingSuffix[] = "lst";
-
-bool given(int row) { return optionCount(row) > 0; }
+const char kRegistryIncludePrefix[] = "-qinclude";
+const char kAsmAsOption[] = "-qasm_as=";
+const char kCppStdincOption[] = "-qcpp_stdinc=";
+const char kCStdincOption[] = "-qc_stdinc=";
+const char kGccCppStdincOption[] = "-qgcc_cpp_stdinc=";
+const char kGccCStdincOption[] = "-qgcc_c_stdinc=";
+const char kComplexGccIncludeOption[] = "-qcomplexgccincl=";
+const char kKelIncludeFormat[] = "-qkel_include_path=%s/include";
+const char kObjectOption[] = "-o";
+const char kIpaCompile[] = "-comp";
+const char kIpaNoObject[] = "-qipa=noobject";
+const char kShellVerbose[] = "-V";
+const char kVerbose[] = "-v";
+const char kCppFrontEndAttribute[] = "cppcomp";
+const char kCheckerDefaultLine[] = "dor301 -m -Cm -A i-in-b -A i-in-h";
+const char kCheckerSeparators[] = " ";
+const int kCheckerStatusBase = 100;
+const int kHighestStatus = 255;
+const char kAddressMode64[] = "-q64";
+const char kRelocatableLink[] = "-r";
+const char kMoveProgram[] = "/bin/mv";
+const int kObjectLinkFailed = 255;
+const int kListLineSize = 1025;
 
 void add(const char* word) { addToOptionList(PROG_STEP, xstrdup(word)); }
 
-void addPlaceholder(const char* path) {
+void addJoined(const char* option, const char* value) {
+  add((std::string(option) + (value ? value : "")).c_str());
+}
+
+// The configured path's base name stands in until runStep resolves the path.
+void startCommand(const char* path) {
+  clearOptionList(PROG_STEP);
   const char* slash = path ? std::strrchr(path, '/') : nullptr;
   add(slash ? slash + 1 : (path ? path : ""));
 }
 
-void addList(int list) {
-  for (int i = 0; i < optionLists[list].count; ++i) add(optionLists[list].items[i]);
+void addList(int list, const char* leaveOut = nullptr) {
+  for (int i = 0; i < optionLists[list].count; ++i) {
+    const char* item = optionLists[list].items[i];
+    if (leaveOut && std::strncmp(item, leaveOut, std::strlen(leaveOut)) == 0) continue;
+    add(item);
+  }
 }
 
-void addSource(const char* source) {
-  if (source[0] == '-')
-    add((std::string("./") + source).c_str());
-  else
-    add(source);
+// A name beginning with "-" would be taken for an option.
+std::string notAnOption(const char* name) {
+  return name[0] == '-' ? std::string(kCurrentDirectory) + name : std::string(name);
 }
 
 void printSourceLineWhenSeveral(const char* source) {
@@ -53,93 +86,285 @@ void printSourceLineWhenSeveral(const char* source) {
     std::printf(kSourceLineFormat, source);
 }
 
-// The object goes on the list of objects made by this run, then "-o" + object.
-void addObject(const char* source) {
+bool sixtyFourBit() { return addressMode == 2; }
+
+void addAsmAsOption() {
+  if (asmAsRequested || spuMode) return;
+  const char* assembler = sixtyFourBit() ? attributeValue("as_64") : nullptr;
+  if (assembler == nullptr || *assembler == '\0') assembler = attributeValue("as");
+  if (assembler != nullptr && *assembler != '\0') addJoined(kAsmAsOption, assembler);
+}
+
+void addGccIncludeOptions(bool cpp) {
+  bool wide = sixtyFourBit();
+  if (cpp)
+    addJoined(kGccCppStdincOption, IncludeDirectoryTable[wide ? INCLUDE_GCC_CPP_64 : INCLUDE_GCC_CPP]);
+  addJoined(kGccCStdincOption, IncludeDirectoryTable[wide ? INCLUDE_GCC_C_64 : INCLUDE_GCC_C]);
+  addJoined(kComplexGccIncludeOption, ToolPathTable[wide ? TOOL_COMPLEXGCCINC_64 : TOOL_COMPLEXGCCINC]);
+}
+
+// The recompile options: the first character separates the words after it,
+// and an empty piece is a word too.
+void addRegistryRecompileOptions() {
+  if (registryRecompileOptions == nullptr || registryRecompileOptions[0] == '\0') return;
+  char separator = registryRecompileOptions[0];
+  const char* start = registryRecompileOptions + 1;
+  for (;;) {
+    const char* end = std::strchr(start, separator);
+    if (end == nullptr) {
+      add(start);
+      return;
+    }
+    add(std::string(start, end).c_str());
+    start = end + 1;
+  }
+}
+
+// The words from "-MF" to the last intermediate file, shared by both front
+// ends; false when the object exists and cannot be written.
+bool addOutputsAndFiles(const char* source, bool recordObject) {
+  if (dependencyOutput) {
+    char* option = dependencyFileOption(source, "d");
+    add(option);
+    std::free(option);
+  }
   char* object = objectOutputName(source, "o");
-  addToFileList(KIND_OBJECT_MADE, object);
-  add((std::string("-o") + object).c_str());
-}
-
-// The listing pieces are named after a "zqcL" temporary made per source.
-char* listingPiece(int piece, const char* letter) {
-  if (listingPieces[piece] == nullptr && listingBase != nullptr)
-    listingPieces[piece] = xstrdup((std::string(listingBase) + letter + "." + kListingSuffix).c_str());
-  return listingPieces[piece];
-}
-
-void addIntermediateFiles() {
+  if (outputNotWritable(object)) {
+    std::free(object);
+    return false;
+  }
+  if (recordObject)
+    addToFileList(KIND_OBJECT_MADE, object);
+  addJoined(kObjectOption, object);
+  if (!recordObject) std::free(object);
+  add(notAnOption(source).c_str());
   add(intermediateFiles[0]);
   add(intermediateFiles[1]);
   add(kNullDevice);
-  if (listingBase == nullptr) listingBase = makeTempFile(kListingBasePrefix);
-  const char* piece = listingPrint ? listingPiece(0, "F") : nullptr;
-  add(piece ? piece : kNullDevice);
+  prepareListingPieces();
+  const char* piece = listingPieces[LISTING_PIECE_FRONT_END];
+  add(listingPrint && piece ? piece : kNullDevice);
   add(kNullDevice);
   add(intermediateFiles[2]);
+  return true;
 }
 
-bool frontEndOnly() {
-  return given(ROW_E) || given(ROW_P) || given(ROW_nc) || syntaxOnly;
+bool frontEndOnly() { return optionGiven(ROW_E) || optionGiven(ROW_P) || optionGiven(ROW_nc) || syntaxOnly; }
+
+bool ipaCompileChosen() {
+  return ipaRequested || hotRequested || smpRequested || transactionalMemory ||
+         hardwareTransactionalMemory;
 }
 
 int runBackEnd(const char* source) {
-  bool ipaCompile = ipaRequested || hotRequested || smpRequested;
-  const char* path = ToolPathTable[ipaCompile ? TOOL_IPA : TOOL_CODE];
-  int program = ipaCompile ? PROG_IPA_COMPILE : PROG_BACK_END;
-  clearOptionList(PROG_STEP);
-  addPlaceholder(path);
-  if (ipaCompile) add(kIpaCompile);
+  bool ipa = ipaCompileChosen();
+  const char* path = ToolPathTable[ipa ? TOOL_IPA : TOOL_CODE];
+  int program = ipa ? PROG_IPA_COMPILE : PROG_BACK_END;
+  startCommand(path);
+  if (ipa) {
+    add(kIpaCompile);
+    if (optionGiven(ROW_V))
+      add(kShellVerbose);
+    else if (optionGiven(ROW_v))
+      add(kVerbose);
+    if (ipaRequested && !optionGiven(ROW_c) && !optionGiven(ROW_S) && !listingRequested) add(kIpaNoObject);
+  }
   addList(program);
   add(intermediateFiles[0]);
   add(intermediateFiles[1]);
-  char* object = objectOutputName(source, "o");
-  add(object);
-  std::free(object);
-  const char* piece = listingPiece(2, "B");
-  add(piece ? piece : kNullDevice);
+  // In SPU mode the back end writes the -S output itself.
+  char* output = spuMode && optionGiven(ROW_S) ? assemblerOutputName(source, "s") : objectOutputName(source, "o");
+  add(output);
+  std::free(output);
+  const char* backEndPiece = listingPieces[LISTING_PIECE_BACK_END];
+  if (ipa) {
+    const char* ipaPiece = listingPieces[LISTING_PIECE_IPA];
+    add(ipaPiece ? ipaPiece : kNullDevice);
+    if (backEndPiece) exportVariable(backEndPiece, kBackEndListingVariable, 0);
+  } else {
+    add(backEndPiece ? backEndPiece : kNullDevice);
+  }
   add(intermediateFiles[2]);
   return runStep(path, program);
 }
 
-int compileSource(char* source, int program, int toolSlot) {
-  if (given(ROW_E) && std::strchr(source, '.') == nullptr) return 0;
-  if (program == PROG_CPP_FRONT_END) languageMode = 2;
-  const char* path = ToolPathTable[toolSlot];
-  clearOptionList(PROG_STEP);
-  addPlaceholder(path);
-  if (program == PROG_CPP_FRONT_END || (!given(ROW_P) && !given(ROW_E))) printSourceLineWhenSeveral(source);
-  if (preprocessingAssembler) {
-    if (!given(ROW_P) && !given(ROW_E)) add(kPreprocessOnly);
-    add(kAssemblerSource);
+// After a successful front end: the checker, then the back end.
+int checkAndRunBackEnd(const char* source) {
+  if (checkWcode) {
+    int status = runWcodeChecker(wcodeCheckerCommand, intermediateFiles[0], const_cast<char*>("-"),
+                                 intermediateFiles[1], intermediateFiles[2]);
+    if (status != 0) return status;
   }
-  addList(PROG_C_FRONT_END);
-  addObject(source);
-  addSource(source);
-  addIntermediateFiles();
-  int status = runStep(path, program);
-  if (status != 0) return status;
-  if (frontEndOnly() || preprocessingAssembler) return 0;
   return runBackEnd(source);
+}
+
+bool skippedUnderE(const char* source) { return optionGiven(ROW_E) && std::strchr(source, '.') == nullptr; }
+
+// The listed names with trailing white space removed; blank lines are no names.
+std::vector<std::string> readObjectList(FILE* list) {
+  std::vector<std::string> names;
+  char line[kListLineSize];
+  std::rewind(list);
+  while (std::fgets(line, sizeof line, list) != nullptr) {
+    std::size_t length = std::strlen(line);
+    while (length > 0 && std::strchr(" \t\n\r\f\v", line[length - 1]) != nullptr) --length;
+    if (length > 0) names.emplace_back(line, length);
+  }
+  return names;
+}
+
+// The list is read through a copy of its registered descriptor, which stays open.
+FILE* openObjectList(const TempFileRecord* record) {
+  int fd = dup(record->fd);
+  if (fd < 0) return nullptr;
+  FILE* list = fdopen(fd, "r");
+  if (list == nullptr) close(fd);
+  return list;
+}
+
+void removeListedFiles(const std::vector<std::string>& names) {
+  for (const std::string& name : names) removeFile(name.c_str());
+}
+
+[[noreturn]] void objectLinkFailed(const char* temporary) {
+  // The exit routine does not know this temporary.
+  removeFile(temporary);
+  cleanupAndExit(kObjectLinkFailed);
 }
 
 }  // namespace
 
 void createAsmObjectList() {
   asmObjectListFile = makeTempFile(kAsmObjectListPrefix);
-  if (asmObjectListFile != nullptr) exportVariable(asmObjectListFile, kAsmObjectListVariable, 1);
+  exportVariable(asmObjectListFile, kAsmObjectListVariable, 1);
 }
 
-int compileCppSource(char* source) { return compileSource(source, PROG_CPP_FRONT_END, TOOL_CPPCOMP); }
+int compileCppSource(char* source) {
+  if (skippedUnderE(source)) return 0;
+  const char* path = ToolPathTable[TOOL_CPPCOMP];
+  startCommand(path);
+  languageMode = 2;
+  printSourceLineWhenSeveral(source);
+  addList(PROG_C_FRONT_END, registryRecompileMode ? kRegistryIncludePrefix : nullptr);
+  if (testOptions != nullptr) add(testOptions);
+  addRegistryRecompileOptions();
+  addAsmAsOption();
+  addJoined(kCppStdincOption, IncludeDirectoryTable[INCLUDE_ZQC_CPP]);
+  addJoined(kCStdincOption, IncludeDirectoryTable[INCLUDE_ZQC_C]);
+  addGccIncludeOptions(true);
+  if (!addOutputsAndFiles(source, !registryRecompileMode)) return 1;
+  if (!optionGiven(ROW_hash) && !stepProgramExists(path, PROG_CPP_FRONT_END, 1)) {
+    printMessage(MSG_CPP_FRONT_END_MISSING, SEV_SEVERE, kCppFrontEndAttribute, path);
+    return kHighestStatus;
+  }
+  int status = runStep(path, PROG_CPP_FRONT_END);
+  if (status != 0) return status;
+  if (frontEndOnly()) return 0;
+  return checkAndRunBackEnd(source);
+}
 
-int compileCSource(char* source) { return compileSource(source, PROG_C_FRONT_END, TOOL_CCOMP); }
+int compileCSource(char* source) {
+  if (skippedUnderE(source)) return 0;
+  const char* path = ToolPathTable[TOOL_CCOMP];
+  startCommand(path);
+  if (languageMode == 2) applyOptionList(PROG_STEP, xstrdup(ToolPathTable[TOOL_ZQCCOPT]));
+  bool preprocessing = optionGiven(ROW_P) || optionGiven(ROW_E);
+  if (!preprocessing) printSourceLineWhenSeveral(source);
+  if (preprocessingAssembler) {
+    if (!preprocessing) add(kPreprocessOnly);
+    add(kAssemblerSource);
+  }
+  addList(PROG_C_FRONT_END);
+  addAsmAsOption();
+  addJoined(kCStdincOption, IncludeDirectoryTable[INCLUDE_ZQC_C]);
+  addGccIncludeOptions(false);
+  std::size_t size = sizeof kKelIncludeFormat + std::strlen(ToolPathTable[TOOL_KEL_PATH]);
+  std::vector<char> kelInclude(size);
+  std::snprintf(kelInclude.data(), size, kKelIncludeFormat, ToolPathTable[TOOL_KEL_PATH]);
+  add(kelInclude.data());
+  if (!addOutputsAndFiles(source, true)) return 1;
+  int status = runStep(path, PROG_C_FRONT_END);
+  if (status != 0) return status;
+  if (frontEndOnly() || preprocessingAssembler) return 0;
+  return checkAndRunBackEnd(source);
+}
 
-void linkAsmObjectFiles(char* listFile, char* source, int compileStatus) { removeFile(listFile); }
+int runWcodeChecker(char* command, char* w0, char* dash, char* w1, char* w2) {
+  clearOptionList(PROG_STEP);
+  std::vector<char*> words;
+  char* copy = xstrdup(command ? command : "");
+  char* state = nullptr;
+  for (char* word = strtok_r(copy, kCheckerSeparators, &state); word != nullptr;
+       word = strtok_r(nullptr, kCheckerSeparators, &state))
+    words.push_back(word);
+  std::vector<char*> defaults;
+  char* defaultCopy = xstrdup(kCheckerDefaultLine);
+  if (words.size() == 1) {
+    for (char* word = strtok_r(defaultCopy, kCheckerSeparators, &state); word != nullptr;
+         word = strtok_r(nullptr, kCheckerSeparators, &state))
+      defaults.push_back(word);
+    words.insert(words.end(), defaults.begin() + 1, defaults.end());
+  }
+  // Without a program runStep reports the unset program and ends the run.
+  const char* program = words.empty() ? nullptr : words[0];
+  if (program != nullptr) add(program);
+  for (char* file : {w0, dash, w1, w2}) add(file);
+  for (std::size_t i = 1; i < words.size(); ++i) add(words[i]);
+  int status = runStep(program, PROG_STEP);
+  std::free(copy);
+  std::free(defaultCopy);
+  if (status == 0) return 0;
+  // Beyond 255 the status would wrap in the exit code.
+  return status > kHighestStatus - kCheckerStatusBase ? kHighestStatus : kCheckerStatusBase + status;
+}
+
+void linkAsmObjectFiles(char* listFile, char* source, int compileStatus) {
+  const TempFileRecord* record = listFile ? findTempFileRecord(listFile) : nullptr;
+  if (record == nullptr) return;
+  FILE* list = openObjectList(record);
+  // A list that cannot be read names nothing to link.
+  if (list == nullptr) {
+    removeFile(listFile);
+    return;
+  }
+  if (compileStatus != 0 || syntaxOnly) {
+    if (compileStatus != 0) removeListedFiles(readObjectList(list));
+    std::fclose(list);
+    removeFile(listFile);
+    return;
+  }
+  std::vector<std::string> names = readObjectList(list);
+  if (!names.empty()) {
+    const char* driver = ToolPathTable[TOOL_ZQC];
+    startCommand(driver);
+    char* object = objectOutputName(source, "o");
+    std::string objectArgument = notAnOption(object);
+    std::free(object);
+    add(objectArgument.c_str());
+    char* temporary = makeTempFile(kAsmObjectListPrefix);
+    for (const std::string& name : names) add(notAnOption(name.c_str()).c_str());
+    if (sixtyFourBit()) add(kAddressMode64);
+    add(kRelocatableLink);
+    add(kObjectOption);
+    add(temporary);
+    if (runStep(driver, PROG_STEP) != 0) objectLinkFailed(temporary);
+    startCommand(kMoveProgram);
+    add(temporary);
+    add(objectArgument.c_str());
+    if (runStep(kMoveProgram, PROG_STEP) != 0) objectLinkFailed(temporary);
+    removeListedFiles(readObjectList(list));
+    removeFile(temporary);
+    std::free(temporary);
+  }
+  std::fclose(list);
+  removeFile(listFile);
+}
 
 char* buildDisassemblerCommandString(char* disPath, char* source) {
   std::string command = disPath;
   for (int i = 0; i < optionLists[PROG_DISASSEMBLER].count; ++i)
     command += std::string(" ") + optionLists[PROG_DISASSEMBLER].items[i];
-  command += " -o";
+  command += std::string(" ") + kObjectOption;
   char* names[2] = {disassemblyOutputName(source), disassemblyInputName(source)};
   for (char* name : names) {
     char* quoted = quoteArgument(name);

@@ -6,15 +6,21 @@ extern char* asmObjectListFile;  // the current source's "zqcAS" temporary
 // Makes asmObjectListFile and exports it as ZQ_ASMOBJFILES.
 void createAsmObjectList();
 
-// not yet built: the front end with list 0, "-o" and the object, the source,
-// the intermediate files and the front-end listing piece; then, unless -E, -P,
-// -nc or -qsyntaxonly, the back end (or ipa "-comp" for -qipa, -qhot, -qsmp)
-// with list 2 (8), W0, W1, the object, the back-end piece and W2. No checker,
-// include or -qasm_as options, -MF, zqCcopt or writability check.
+// The compile of one C++ or C source (for C also the preprocessing of a ".S"
+// file): the front end, then unless -E, -P, -nc or -qsyntaxonly the W-code
+// checker when asked for and the back end, or ipa "-comp" for -qipa, -qhot,
+// -qsmp or -qtm. Returns the last step's status; 1 for an object that cannot
+// be written, 255 for a missing C++ front end, 100 + the checker's status.
 int compileCppSource(char* source);
 int compileCSource(char* source);
 
-// not yet built: removes the list file without reading it.
+// Runs the checker command (its own words, or the default arguments) on the
+// intermediate files; 0, or 100 + its status (255 at most).
+int runWcodeChecker(char* command, char* w0, char* dash, char* w1, char* w2);
+
+// Links the objects the back end listed in listFile into the source's object
+// (nested driver "-r", then "/bin/mv") and removes them and the list; after a
+// failed compile only the listed files and the list are removed.
 void linkAsmObjectFiles(char* listFile, char* source, int compileStatus);
 
 // The disassembler command exported as ZQ_DIS: disPath, list 14, "-o" and the

@@ -55,10 +55,6 @@ const ProcessorModeRow ProcessorModeTable[] = {
     {"spuzqc", &spuMode}, {"ppuzqc", &ppuMode}, {"puzqc", &ppuMode}, {nullptr, nullptr},
 };
 
-bool beginsWith(const char* text, const char* prefix) {
-  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
 bool rowHolds(const LanguageRow& row, const char* name) {
   return row.test == NAME_EQUALS ? std::strcmp(name, row.text) == 0 : beginsWith(name, row.text);
 }

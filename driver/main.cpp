@@ -1,7 +1,8 @@
 // The driver's entry point: the run as a sequence of stages.
 #include "command_line.h"
-#include "configuration_file.h"
+#include "request.h"
 #include "run_state.h"
+#include "start_up.h"
 
 int main(int argc, char** argv) {
   startUp(argc, argv);

@@ -243,3 +243,7 @@ void closeMessageCatalogs() {
 }
 
 bool messageCatalogsOpened() { return catalogsOpened; }
+
+void raiseExitStatus(int status) {
+  if (status > exitStatus) exitStatus = status;
+}

@@ -99,6 +99,8 @@ void clearSuppressedList();
 void clearHaltList();
 
 void noteStepStatus(int status);
+// exitStatus becomes `status` when that is higher; no message.
+void raiseExitStatus(int status);
 
 // Closes the catalogs that the first message opened (the exit routine's step).
 void closeMessageCatalogs();

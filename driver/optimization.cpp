@@ -1,14 +1,55 @@
-// Optimization levels and debug flags (least form: see the header).
+// Optimization levels and debug flags.
 #include "optimization.h"
+
+#include <string>
+
 #include "command_line.h"
+#include "cleanup.h"
+#include "host_processor.h"
+#include "invocation.h"
+#include "messages.h"
 #include "programs.h"
+#include "q_options.h"
 
 int optimizationLevel = 0;
 
+namespace {
+
+const char kOptimizeOption[] = "-O";
+
+void addWord(int list, const std::string& word) { addToOptionList(list, xstrdup(word.c_str())); }
+
+}  // namespace
+
 void handleOptimizeAndDebugFlag(int /*row*/, int length) {
   const char* text = currentOptionText;
-  if (text[0] == 'O') optimizationLevel = length > 1 ? text[1] - '0' : 2;
-  appendToOptionList(PROG_C_FRONT_END, makeDashOption(text, length));
+  std::string word = "-" + std::string(text, static_cast<std::size_t>(length));
+  if (length == 1 && text[0] == 'M') dependencyOutput = 1;
+  if (text[0] == 'O') {
+    if (length == 1) {
+      optimizationLevel = 2;
+    } else {
+      int level = text[1] - '0';
+      optimizationLevel = level;
+      if (level == 0) ipaRequested = 0;
+      if (level == 1) {
+        if (!c99Mode) {
+          printMessage(MSG_BAD_VALUE, SEV_WARNING, kOptimizeOption);
+          return;
+        }
+        optimizationLevel = 2;
+        word = "-O2";
+      }
+      if (level == 4 || level == 5) {
+        applyHighOptimizationImplications();
+        return;
+      }
+      if (level == 3) implyHotForO3();
+    }
+  }
+  addWord(PROG_C_FRONT_END, word);
+  if (text[0] == 'O' && optimizationLevel > 0)
+    addWord(PROG_IPA_LINK, kOptimizeOption + std::to_string(optimizationLevel));
 }
 
 void setOptimizeLevel4(int /*row*/, int /*length*/) {
@@ -21,6 +62,21 @@ void setOptimizeLevel5(int /*row*/, int /*length*/) {
   applyHighOptimizationImplications();
 }
 
-void applyHighOptimizationImplications() {}
+void applyHighOptimizationImplications() {
+  addWord(PROG_C_FRONT_END, "-O3");
+  addWord(PROG_IPA_LINK, "-O3");
+  detectTuneFromProcessor();
+  detectArchFromProcessor();
+  autoConfigureCache();
+  ipaRequested = 1;
+  ipaTurnedOff = 0;
+  const char* ipa = optimizationLevel < 5 ? "-qipa" : "-qipa=level=2";
+  addWord(PROG_IPA_COMPILE, ipa);
+  addWord(PROG_IPA_LINK, ipa);
+  hotRequested = 1;
+  for (int list : {PROG_C_FRONT_END, PROG_IPA_LINK, PROG_IPA_COMPILE}) addWord(list, "-qhot");
+}
 
-void implyHotForO3() {}
+void implyHotForO3() {
+  if (!hotGiven) hotRequested = 1;
+}

@@ -1,17 +1,16 @@
-// Optimization levels and the debug flags of the single-dash table.
-//
-// Not yet built: the handlers below only record the option word in the
-// front-end list and set optimizationLevel; the implications of the high
-// levels (interprocedural and high-order transformations, processor
-// detection) and the interprocedural link list are still to come.
+// Optimization levels and the debug flags of the single-dash table, and what
+// the high optimization levels imply.
 #pragma once
 
 extern int optimizationLevel;   // 0 to 5, the level last set
 
 // Rows "ae", "M", "a", "g0" to "g9", "g", "ma", "O0" to "O3" and "O".
 void handleOptimizeAndDebugFlag(int row, int length);
-// Rows "O4" and "O5".
+// Rows "O4" and "O5": the level and its implications; the word reaches no step.
 void setOptimizeLevel4(int row, int length);
 void setOptimizeLevel5(int row, int length);
+// Levels 4 and 5: -O3, processor detection, interprocedural and high-order
+// transformations.
 void applyHighOptimizationImplications();
+// Level 3 turns high-order transformations on unless -qhot/-qnohot decided.
 void implyHotForO3();

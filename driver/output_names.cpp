@@ -1,6 +1,8 @@
 // Output names and listing files.
 #include "output_names.h"
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -8,15 +10,34 @@
 #include "command_line.h"
 #include "invocation.h"
 #include "messages.h"
+#include "programs.h"
+#include "q_options.h"
+#include "run_state.h"
 
 char* listingBase = nullptr;
 char* listingPieces[3] = {nullptr, nullptr, nullptr};
 
 namespace {
 
+const char kSeparator = '/';
 const char kCurrentDirectory[] = "./";
+const char kDependencyOption[] = "-MF";
+const char kListingSuffix[] = "lst";
+const char kListingBasePrefix[] = "zqcL";
+const char kExecutableName[] = "a.out";
+const char kSharedObjectName[] = "shr.o";
+const char* const kLibrarySuffixes[] = {"a", "so"};
+// Returned as it is, never freed: the listing under -qnoprint.
+char nullListing[] = "/dev/null";
+const int kListingBufferSize = 4096;
+
+// The piece letters, by LISTING_PIECE_* index.
+const char* const kPieceLetters[3] = {"F", "T", "B"};
+// Copy order into the listing file: front end, interprocedural step, back end.
+const int kPieceCopyOrder[3] = {LISTING_PIECE_FRONT_END, LISTING_PIECE_IPA, LISTING_PIECE_BACK_END};
 
 bool compilingToObjectOnly() { return optionCount(ROW_c) > 0 && optionCount(ROW_S) == 0; }
+bool producingAssembly() { return optionCount(ROW_S) > 0; }
 
 const char* baseName(const char* path) {
   int separator = findLastSeparator(path);
@@ -25,30 +46,126 @@ const char* baseName(const char* path) {
 
 std::string directoryPrefix(const char* directory) {
   std::string prefix = directory;
-  if (prefix.empty() || prefix.back() != '/') prefix += '/';
+  if (prefix.empty() || prefix.back() != kSeparator) prefix += kSeparator;
   return prefix;
+}
+
+// The name up to its last "." when that "." stands in its last component.
+std::string withoutSuffix(const std::string& name) {
+  std::string::size_type dot = name.rfind('.');
+  std::string::size_type slash = name.rfind(kSeparator);
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name;
+  return name.substr(0, dot);
 }
 
 char* heapCopy(const std::string& text) { return xstrdup(text.c_str()); }
 
-}  // namespace
+// An output name under the -o conditions of its kind; c99 refuses a directory.
+char* outputName(const char* source, const char* suffix, bool outputApplies) {
+  if (outputApplies && outputFile != nullptr) return xstrdup(outputFile);
+  std::string name;
+  if (outputApplies && outputDirectory != nullptr) name = directoryPrefix(outputDirectory);
+  char* replaced = replaceSuffix(source, suffix);
+  name += replaced;
+  std::free(replaced);
+  if (c99Mode && isDirectory(name.c_str())) {
+    printMessage(MSG_BAD_VALUE, SEV_SEVERE, "-o");
+    cleanupAndExit(40);
+  }
+  return heapCopy(name);
+}
 
-void removeListingPieces() {
-  removeFile(listingBase);
-  std::free(listingBase);
-  listingBase = nullptr;
+// The step writes into the driver's own empty file, so nothing planted under
+// the predictable name in a shared temporary directory is followed.
+void preparePiece(int piece) {
+  if (listingPieces[piece] != nullptr) return;
+  char* name = heapCopy(std::string(listingBase) + kPieceLetters[piece] + "." + kListingSuffix);
+  checkNameLength(name);
+  int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    std::free(name);
+    printMessage(MSG_TEMP_FILE, SEV_SEVERE);
+    cleanupAndExit(253);
+  }
+  registerTempFile(fd, name);
+  listingPieces[piece] = name;
+}
+
+// Without any echo; a step may already have removed its piece.
+void deleteListingPieces() {
   for (char*& piece : listingPieces) {
-    removeFile(piece);
+    if (piece == nullptr) continue;
+    releaseTempFileRecord(piece);
+    if (!keepTemporaries) (void)unlink(piece);
     std::free(piece);
     piece = nullptr;
   }
 }
 
-void cleanupSourceTemporaries() { removeListingPieces(); }
+void forgetListingBase() {
+  removeAndFreeFile(listingBase);
+  listingBase = nullptr;
+}
+
+// A piece counts only when a step wrote something into it: the driver made it empty.
+FILE* openPiece(const char* name) {
+  if (name == nullptr) return nullptr;
+  FILE* piece = std::fopen(name, "r");
+  if (piece == nullptr) return nullptr;
+  struct stat status;
+  if (fstat(fileno(piece), &status) != 0 || status.st_size == 0) {
+    std::fclose(piece);
+    return nullptr;
+  }
+  return piece;
+}
+
+void closePieces(FILE* (&pieces)[3]) {
+  for (FILE*& piece : pieces) {
+    if (piece != nullptr) std::fclose(piece);
+    piece = nullptr;
+  }
+}
+
+}  // namespace
+
+void prepareListingPieces() {
+  if (listingBase == nullptr) listingBase = makeTempFile(kListingBasePrefix);
+  if (listingPrint) preparePiece(LISTING_PIECE_FRONT_END);
+  preparePiece(LISTING_PIECE_IPA);
+  preparePiece(LISTING_PIECE_BACK_END);
+}
+
+void removeListingPieces() {
+  deleteListingPieces();
+  forgetListingBase();
+}
+
+void cleanupSourceTemporaries() {
+  assembleListingFile();
+  deleteListingPieces();
+  forgetListingBase();
+}
 
 int findLastSeparator(const char* path) {
-  const char* slash = std::strrchr(path, '/');
+  const char* slash = std::strrchr(path, kSeparator);
   return slash ? static_cast<int>(slash - path) : -1;
+}
+
+char* findFirstSeparator(const char* path) { return const_cast<char*>(std::strchr(path, kSeparator)); }
+
+bool hasLibrarySuffix(const char* name) {
+  std::size_t length = std::strlen(name);
+  for (const char* wanted : kLibrarySuffixes) {
+    for (const SuffixRow* row = SuffixTable; row->suffix != nullptr; ++row) {
+      if (std::strcmp(row->suffix, wanted) != 0) continue;
+      std::size_t suffixLength = std::strlen(row->suffix);
+      if (length > suffixLength + 1 && name[length - suffixLength - 1] == '.' &&
+          std::strcmp(name + length - suffixLength, row->suffix) == 0)
+        return true;
+    }
+  }
+  return false;
 }
 
 char* replaceSuffix(const char* path, const char* suffix) {
@@ -62,18 +179,25 @@ char* replaceSuffix(const char* path, const char* suffix) {
 }
 
 char* objectOutputName(const char* source, const char* suffix) {
-  if (compilingToObjectOnly() && outputFile != nullptr) return xstrdup(outputFile);
-  std::string name;
-  if (compilingToObjectOnly() && outputDirectory != nullptr) name = directoryPrefix(outputDirectory);
-  char* replaced = replaceSuffix(source, suffix);
-  name += replaced;
-  std::free(replaced);
-  struct stat status;
-  if (c99Mode && stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-    printMessage(MSG_BAD_VALUE, SEV_SEVERE, "-o");
-    cleanupAndExit(40);
+  return outputName(source, suffix, compilingToObjectOnly());
+}
+
+char* assemblerOutputName(const char* source, const char* suffix) {
+  return outputName(source, suffix, producingAssembly());
+}
+
+char* dependencyFileOption(const char* source, const char* suffix) {
+  std::string option = kDependencyOption;
+  if (dependencyFile != nullptr && *dependencyFile != '\0') {
+    option += dependencyFile;
+    if (isDirectory(dependencyFile))
+      option += std::string(1, kSeparator) + withoutSuffix(baseName(source)) + "." + suffix;
+    return heapCopy(option);
   }
-  return heapCopy(name);
+  char* object = objectOutputName(source, suffix);
+  option += withoutSuffix(object) + "." + suffix;
+  std::free(object);
+  return heapCopy(option);
 }
 
 char* disassemblyOutputName(const char* source) {
@@ -101,6 +225,86 @@ char* defaultExecutableName() {
   if (outputFile != nullptr) return outputFile;
   std::string name;
   if (outputDirectory != nullptr) name = directoryPrefix(outputDirectory);
-  name += sharedOutput ? "shr.o" : "a.out";
+  name += sharedOutput ? kSharedObjectName : kExecutableName;
   return heapCopy(name);
+}
+
+char* listingFileName(const char* source) {
+  if (!listingPrint) return nullListing;
+  char* name = replaceSuffix(source, kListingSuffix);
+  checkNameLength(name);
+  return name;
+}
+
+void checkNameLength(char* name) {
+  std::size_t length = std::strlen(name);
+  if (pathMax >= 0 && length > static_cast<std::size_t>(pathMax)) {
+    name[pathMax] = '\0';
+    printMessage(MSG_NAME_CUT, SEV_WARNING, name);
+    return;
+  }
+  char* component = name + findLastSeparator(name) + 1;
+  if (nameMax >= 0 && std::strlen(component) > static_cast<std::size_t>(nameMax)) {
+    component[nameMax] = '\0';
+    printMessage(MSG_NAME_CUT, SEV_WARNING, name);
+  }
+}
+
+int outputNotWritable(const char* name) {
+  if (access(name, F_OK) != 0 || access(name, W_OK) == 0) return 0;
+  // Without a catalog text the check is skipped, as the message cannot be shown.
+  if (*getMessageText(MSG_OUTPUT_NOT_WRITABLE) == '\0') return 0;
+  printMessage(MSG_OUTPUT_NOT_WRITABLE, SEV_SEVERE, name);
+  return 1;
+}
+
+int copyStream(FILE* from, FILE* to, char* buffer) {
+  while (std::fgets(buffer, kListingBufferSize, from) != nullptr) {
+    if (std::fputs(buffer, to) == EOF) {
+      std::clearerr(to);
+      return -2;
+    }
+  }
+  if (std::ferror(from)) {
+    std::clearerr(from);
+    return -1;
+  }
+  return 0;
+}
+
+void assembleListingFile() {
+  FILE* pieces[3];
+  bool anyPiece = false;
+  for (int i = 0; i < 3; ++i) {
+    pieces[i] = openPiece(listingPieces[i]);
+    anyPiece = anyPiece || pieces[i] != nullptr;
+  }
+  // Nothing names a listing without a source (a step killed outside the loops).
+  if (currentSource == nullptr) {
+    closePieces(pieces);
+    return;
+  }
+  char* name = listingFileName(currentSource);
+  if (anyPiece) {
+    FILE* listing = std::fopen(name, "w");
+    if (listing == nullptr) {
+      printMessage(MSG_LISTING_CREATE, SEV_SEVERE, name);
+      closePieces(pieces);
+      cleanupAndExit(1);
+    }
+    char buffer[kListingBufferSize];
+    bool writeFailed = false;
+    for (int piece : kPieceCopyOrder) {
+      if (pieces[piece] == nullptr) continue;
+      if (copyStream(pieces[piece], listing, buffer) == -2) {
+        writeFailed = true;
+        break;
+      }
+    }
+    // What stayed buffered can fail only here.
+    if (std::fclose(listing) != 0) writeFailed = true;
+    if (writeFailed) printMessage(MSG_LISTING_WRITE, SEV_SEVERE, name);
+  }
+  closePieces(pieces);
+  if (name != nullListing) std::free(name);
 }

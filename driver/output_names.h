@@ -1,19 +1,41 @@
 // Output file names, listing files and their assembly from the step pieces.
 #pragma once
+#include <cstdio>
 
 extern char* listingBase;        // "zqcL" temporary of the current source
-extern char* listingPieces[3];   // front-end, interprocedural and back-end pieces
+// The current source's pieces, NULL until named: front end, interprocedural
+// compile step, back end (LISTING_PIECE_* below).
+extern char* listingPieces[3];
+enum { LISTING_PIECE_FRONT_END = 0, LISTING_PIECE_IPA = 1, LISTING_PIECE_BACK_END = 2 };
 
-// not yet built: removes the listing base and pieces without assembling a listing.
+// Makes the current source's listing base (once per source) and names and
+// creates its pieces: the front-end piece only while listingPrint is set, the
+// interprocedural and back-end pieces always. Each piece is created empty by
+// the driver itself (exclusive, no symbolic link followed, 0600, registered),
+// so a name in a shared temporary directory cannot be planted beforehand.
+// Call it at the start of every front-end build, then pass listingPieces[i],
+// or "/dev/null" where that is NULL; pieces already made are kept.
+void prepareListingPieces();
+
+// Assembles the current source's listing, deletes its pieces and forgets them.
 void cleanupSourceTemporaries();
 // Removes the listing base and pieces of the current file and forgets them.
 void removeListingPieces();
+// Index of the last "/" in path, -1 when none.
 int findLastSeparator(const char* path);
+// The first "/" in path, or NULL.
+char* findFirstSeparator(const char* path);
+// Whether name ends in "." and the suffix of the "a" or "so" SuffixTable row.
+bool hasLibrarySuffix(const char* name);
 
 // The object name of a source: a copy of outputFile under -c without -S,
 // else [outputDirectory "/"] (under -c without -S) + the base name with its
 // last suffix replaced by `suffix`.
 char* objectOutputName(const char* source, const char* suffix);
+// The same for the -S output: the conditions are -S in place of -c without -S.
+char* assemblerOutputName(const char* source, const char* suffix);
+// The "-MF" argument of the front end.
+char* dependencyFileOption(const char* source, const char* suffix);
 // The base name of `path` (after its last "/") with its last suffix replaced
 // by `suffix`, or "." and `suffix` appended when it has none.
 char* replaceSuffix(const char* path, const char* suffix);
@@ -24,3 +46,13 @@ char* disassemblyOutputName(const char* source);
 char* disassemblyInputName(const char* source);
 // The link output that -o names: outputFile, or "a.out" / "shr.o" in outputDirectory.
 char* defaultExecutableName();
+// The listing file of a source in the current directory, or "/dev/null" under -qnoprint.
+char* listingFileName(const char* source);
+// Cuts name in place to pathMax, or its last component to nameMax (warning 35).
+void checkNameLength(char* name);
+// 1 after reporting (43) an existing output that cannot be written, else 0.
+int outputNotWritable(const char* name);
+// Copies from into to through the caller's 4096-byte buffer: 0, -1 read error, -2 write error.
+int copyStream(FILE* from, FILE* to, char* buffer);
+// Builds the listing file of currentSource from its pieces.
+void assembleListingFile();

@@ -231,6 +231,7 @@ void handleQpath(char* value) {
 
   for (const char* p = value; p < colon; ++p) {
     int program = programIndex(*p);
+    if (program >= PROGRAM_COUNT) continue;  // checked above; keeps the index in bounds
     replaceText(&ProgramTable[program].qpathDirectory, xstrdup(withSlash));
     // -qpath=c: moves both front ends unless -qpath=C: came first.
     if (program == PROG_C_FRONT_END && ProgramTable[PROG_CPP_FRONT_END].qpathDirectory == nullptr)
@@ -240,10 +241,21 @@ void handleQpath(char* value) {
 }
 
 void readLinkerEnvironment() {
+  // Only a path names a directory: an empty value or a bare name is ignored.
   const char* value = std::getenv("ZQ_LINKER");
   if (value == nullptr) return;
   const char* slash = std::strrchr(value, '/');
-  std::size_t length = slash != nullptr ? static_cast<std::size_t>(slash - value + 1)
-                                        : std::strlen(value);
-  replaceText(&ProgramTable[PROG_LINKER].qpathDirectory, copyText(value, length));
+  if (slash == nullptr) return;
+  replaceText(&ProgramTable[PROG_LINKER].qpathDirectory,
+              copyText(value, static_cast<std::size_t>(slash - value + 1)));
+}
+
+void addCopyToOptionList(int list, const char* word) { appendToOptionList(list, xstrdup(word)); }
+
+void moveLastToFront(int list) {
+  OptionList& options = optionLists[list];
+  if (options.count < 2) return;
+  char* last = options.items[options.count - 1];
+  std::memmove(options.items + 1, options.items, (options.count - 1) * sizeof(char*));
+  options.items[0] = last;
 }

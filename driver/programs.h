@@ -74,6 +74,10 @@ void initializeOptionLists();
 int programIndex(char letter);
 void appendToOptionList(int list, char* text);
 void addToOptionList(int list, char* text);
+// Appends a copy of `word`, for words built from constants or temporaries.
+void addCopyToOptionList(int list, const char* word);
+// The newest entry of a list becomes its first; the others move back one.
+void moveLastToFront(int list);
 char* makeDashOption(const char* text, int n);
 void addToFileList(int kind, char* name);
 void addCountedFile(int kind, char* name);

@@ -154,10 +154,6 @@ const SourceTypeValue SourceTypeValues[] = {
     {"default", -1},
 };
 
-bool startsWith(const char* text, const char* prefix) {
-  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
 bool equals(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
 
 void addWord(int list, const char* word) { appendToOptionList(list, const_cast<char*>(word)); }
@@ -178,15 +174,15 @@ bool isAutoValue(const char* value) {
 
 // The automatic -qarch=, -qtune= and -qcache= values; true when consumed.
 bool handleAutomaticChoice(char* t) {
-  if (startsWith(t, "qarch=") && isAutoValue(t + 6)) {
+  if (beginsWith(t, "qarch=") && isAutoValue(t + 6)) {
     detectArchFromProcessor();
     return true;
   }
-  if (startsWith(t, "qtune=") && isAutoValue(t + 6)) {
+  if (beginsWith(t, "qtune=") && isAutoValue(t + 6)) {
     detectTuneFromProcessor();
     return true;
   }
-  if (startsWith(t, "qcache=") && isAutoValue(t + 7)) {
+  if (beginsWith(t, "qcache=") && isAutoValue(t + 7)) {
     if (spuMode)
       printMessage(MSG_Q_IGNORED, SEV_WARNING, t);
     else
@@ -207,7 +203,7 @@ bool handleSourceType(char* t) {
     printMessage(MSG_MISSING_VALUE, SEV_WARNING, "qsourcetype");
     return true;
   }
-  if (!startsWith(t, "qsourcetype=")) return false;
+  if (!beginsWith(t, "qsourcetype=")) return false;
   const char* value = t + 12;
   for (const SourceTypeValue& choice : SourceTypeValues) {
     if (!equals(value, choice.value)) continue;
@@ -340,11 +336,11 @@ bool handleStaticLink(const char* t) {
     }
     return true;
   }
-  if (startsWith(t, "qstaticlink=")) {
+  if (beginsWith(t, "qstaticlink=")) {
     handleStaticLinkSuboptions(t + 12, false);
     return true;
   }
-  if (startsWith(t, "qnostaticlink=")) {
+  if (beginsWith(t, "qnostaticlink=")) {
     handleStaticLinkSuboptions(t + 14, true);
     return true;
   }
@@ -356,7 +352,7 @@ bool handleStaticLink(const char* t) {
 void handleTemplateOption(char* t) {
   if (equals(t, "qnotempinc")) {
     tempincDirectory = nullptr;
-  } else if (equals(t, "qtempinc") || startsWith(t, "qtempinc=")) {
+  } else if (equals(t, "qtempinc") || beginsWith(t, "qtempinc=")) {
     tempincDirectory = t[8] == '=' ? t + 9 : const_cast<char*>(kDefaultTempinc);
     templateRegistryFile = nullptr;
     templateInstantiation = 1;
@@ -368,38 +364,38 @@ void handleTemplateOption(char* t) {
     templateRegistryFile = const_cast<char*>(kDefaultTemplateRegistry);
     tempincDirectory = nullptr;
     templateInstantiation = 1;
-  } else if (startsWith(t, "qtemplateregistry=")) {
+  } else if (beginsWith(t, "qtemplateregistry=")) {
     templateRegistryFile = t + 18;
     templateInstantiation = 1;
-  } else if (startsWith(t, "qtmplinst")) {
+  } else if (beginsWith(t, "qtmplinst")) {
     templateInstantiation = equals(t, "qtmplinst") || equals(t, "qtmplinst=auto");
   }
 }
 
 // "-qdebug=" values the driver records while passing the option on.
 void recordDebugValue(char* value) {
-  if (startsWith(value, "checkwcode")) {
+  if (beginsWith(value, "checkwcode")) {
     checkWcode = 1;
     if (value[10] == '=') wcodeCheckerCommand = value + 11;
-  } else if (startsWith(value, "trtrace")) {
+  } else if (beginsWith(value, "trtrace")) {
     registryTrace = 1;
-  } else if (startsWith(value, "trcrcmp")) {
+  } else if (beginsWith(value, "trcrcmp")) {
     registryRecompileAfterCpp = 1;
-  } else if (startsWith(value, "trlrcmp")) {
+  } else if (beginsWith(value, "trlrcmp")) {
     registryRecompileAfterCpp = 0;
   }
 }
 
 // The last step for every option that gets this far.
 void finishOption(const char* t, int listingKind) {
-  if (startsWith(t, "qpdf")) {
+  if (beginsWith(t, "qpdf")) {
     if (t[4] == '1') pdf1Requested = 1;
     if (t[4] == '2') pdf2Requested = 1;
     if (!ipaRequested) {
       addWord(PROG_IPA_COMPILE, kWordIpaLevel0);
       addWord(PROG_IPA_LINK, kWordIpaLevel0);
     }
-  } else if (startsWith(t, "qnopdf")) {
+  } else if (beginsWith(t, "qnopdf")) {
     if (t[6] == '1') pdf1Requested = 0;
     if (t[6] == '2') pdf2Requested = 0;
   }
@@ -414,14 +410,14 @@ void finishOption(const char* t, int listingKind) {
 // The -qipa, -qnoipa, -qsmp and -qhot forms, which reach only their own
 // lists; true when the option was one of them.
 bool handleSpecialRoute(const char* t, char* w) {
-  if (startsWith(t, "qipa")) {
+  if (beginsWith(t, "qipa")) {
     ipaRequested = 1;
     ipaGiven = 1;
     ipaTurnedOff = 0;
     appendToOptionList(PROG_IPA_COMPILE, w);
     appendToOptionList(PROG_IPA_LINK, w);
     if (ppuMode || spuMode) {
-      if (startsWith(t, "qipa=overlay")) ipaOverlay = 1;
+      if (beginsWith(t, "qipa=overlay")) ipaOverlay = 1;
       if (equals(t, "qipa=nooverlay")) ipaOverlay = 0;
     }
     return true;
@@ -439,12 +435,12 @@ bool handleSpecialRoute(const char* t, char* w) {
     return true;
   }
   bool frontAndIpaCompile = true;
-  if (startsWith(t, "qsmp")) {
+  if (beginsWith(t, "qsmp")) {
     smpRequested = 1;
     smpNoOpt = std::strstr(t + 4, "noopt") != nullptr;
   } else if (equals(t, "qnosmp")) {
     smpRequested = 0;
-  } else if (startsWith(t, "qhot")) {
+  } else if (beginsWith(t, "qhot")) {
     hotRequested = 1;
     hotGiven = 1;
   } else if (equals(t, "qnohot")) {
@@ -463,7 +459,7 @@ bool handleSpecialRoute(const char* t, char* w) {
 
 int listingOptionKind(const char* text) {
   for (const ListingOption& row : ListingOptionTable)
-    if (startsWith(text, row.name)) return row.kind;
+    if (beginsWith(text, row.name)) return row.kind;
   return LISTING_NONE;
 }
 
@@ -506,24 +502,24 @@ void handleQOption(int row, int length) {
   lowerCaseName(t, n);
   int listingKind = listingOptionKind(t);
 
-  if (startsWith(t, "qasm_as") && (t[7] == '\0' || t[7] == '=')) {
+  if (beginsWith(t, "qasm_as") && (t[7] == '\0' || t[7] == '=')) {
     asmAsRequested = 1;
     std::free(asmAsPath);
     asmAsPath = xstrdup(t[7] == '=' ? t + 8 : "");
     exportVariable(asmAsPath, "ZQ_ASM_AS", 1);
   }
-  if (startsWith(t, "qmakedep")) dependencyOutput = 1;
+  if (beginsWith(t, "qmakedep")) dependencyOutput = 1;
 
   if (equals(t, "qreport") || equals(t, "qnoreport")) {
     reportRequested = t[1] == 'r';
     return;
   }
-  if (startsWith(t, "qdebug=zqcpp"))
+  if (beginsWith(t, "qdebug=zqcpp"))
     printMessage(MSG_NOT_READABLE_FOR, SEV_WARNING, kDebugZqcpp, kDebugZqcpp);
-  else if (startsWith(t, "qdebug=nozqcpp"))
+  else if (beginsWith(t, "qdebug=nozqcpp"))
     printMessage(MSG_NOT_READABLE_FOR, SEV_WARNING, kDebugNoZqcpp, kDebugNoZqcpp);
 
-  if (dfpConfigSuffixCheck && startsWith(t, "qdfp") &&
+  if (dfpConfigSuffixCheck && beginsWith(t, "qdfp") &&
       std::strstr(configFilePath, kDfpConfigSuffix) == nullptr) {
     printMessage(MSG_DFP_CONFIG, SEV_WARNING, "qdfp", "qdfp", kDfpConfigSuffix, kDfpDocumentation,
                  "qdfp");
@@ -533,8 +529,8 @@ void handleQOption(int row, int length) {
   // The processor and os_variant modes are set only after the stanza's
   // options have been applied, so those options see them clear.
   if (spuMode) {
-    if (startsWith(t, "qpic")) spuPicRequested = 1;
-    if (startsWith(t, "qnopic")) spuPicRequested = 0;
+    if (beginsWith(t, "qpic")) spuPicRequested = 1;
+    if (beginsWith(t, "qnopic")) spuPicRequested = 0;
     if (equals(t, "qstdmain")) {
       spuStdMain = 1;
       return;
@@ -555,7 +551,7 @@ void handleQOption(int row, int length) {
     return;
   }
 
-  bool optimizeForm = equals(t, "qopt") || startsWith(t, "qopti");
+  bool optimizeForm = equals(t, "qopt") || beginsWith(t, "qopti");
   if (!optimizeForm && handleAutomaticChoice(t)) return;
 
   if (equals(t, "qprofile=pg"))
@@ -564,10 +560,10 @@ void handleQOption(int row, int length) {
     profilingKind = 1;
   else if (equals(t, "qprofile=velmor"))
     profilingKind = 3;
-  else if (startsWith(t, "qnoprofile"))
+  else if (beginsWith(t, "qnoprofile"))
     profilingKind = 0;
 
-  if (startsWith(t, "qsourcetype") && handleSourceType(t)) return;
+  if (beginsWith(t, "qsourcetype") && handleSourceType(t)) return;
 
   int optimizeDigit = -1;
   if (optimizeForm) {
@@ -576,13 +572,13 @@ void handleQOption(int row, int length) {
     if (consumed) return;
   }
 
-  if (startsWith(t, "qsuppress="))
+  if (beginsWith(t, "qsuppress="))
     parseSuppress(t);
-  else if (startsWith(t, "qnosuppress"))
+  else if (beginsWith(t, "qnosuppress"))
     clearSuppressedList();
-  else if (startsWith(t, "qhaltonmsg="))
+  else if (beginsWith(t, "qhaltonmsg="))
     parseHaltOnMsg(t);
-  else if (startsWith(t, "qnohaltonmsg"))
+  else if (beginsWith(t, "qnohaltonmsg"))
     clearHaltList();
   if (equals(t, "qdebug=garnuinvokesdis") || equals(t, "qdebug=nogarnuinvokesdis")) {
     backEndInvokesDis = t[7] == 'g';
@@ -596,7 +592,7 @@ void handleQOption(int row, int length) {
     linkStartFiles = t[1] == 'c';
     return;
   }
-  if (equals(t, "qpath") || startsWith(t, "qpath=")) {
+  if (equals(t, "qpath") || beginsWith(t, "qpath=")) {
     handleQpath(t[5] == '=' ? t + 6 : nullptr);
     return;
   }
@@ -604,7 +600,7 @@ void handleQOption(int row, int length) {
 
   // The pass-through. The -qarch= value is lower-cased first so that the
   // word passed on carries it.
-  if (startsWith(t, "qarch=")) {
+  if (beginsWith(t, "qarch=")) {
     for (char* c = t + 6; *c != '\0'; ++c)
       *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
     if (equals(t + 6, "ppcm2")) {
@@ -621,7 +617,7 @@ void handleQOption(int row, int length) {
     appendToOptionList(PROG_IPA_LINK, w);
     return;
   }
-  if (startsWith(t, "qdebug=")) {
+  if (beginsWith(t, "qdebug=")) {
     recordDebugValue(t + 7);
     appendToOptionList(PROG_IPA_COMPILE, w);
     appendToOptionList(PROG_IPA_LINK, w);
@@ -634,9 +630,9 @@ void handleQOption(int row, int length) {
       hardwareTransactionalMemory = 1;
     else
       transactionalMemory = 1;
-  } else if (startsWith(t, "qtm=stm")) {
+  } else if (beginsWith(t, "qtm=stm")) {
     transactionalMemory = 1;
-  } else if (startsWith(t, "qnotm")) {
+  } else if (beginsWith(t, "qnotm")) {
     transactionalMemory = 0;
     hardwareTransactionalMemory = 0;
   }
@@ -646,7 +642,7 @@ void handleQOption(int row, int length) {
     return;
   }
   // In SPU mode and with the cellos os_variant -qmkshrobj is passed on.
-  if (startsWith(t, "qmkshrobj") && !spuMode && !cellOsVariant) {
+  if (beginsWith(t, "qmkshrobj") && !spuMode && !cellOsVariant) {
     handleMkshrobj(t, row, n);
     std::free(w);
     return;
@@ -656,7 +652,7 @@ void handleQOption(int row, int length) {
     return;
   }
   if (equals(t, "qigninl")) appendToOptionList(PROG_IPA_LINK, w);
-  if (equals(t, "qnoopt") || startsWith(t, "qnoopti")) {
+  if (equals(t, "qnoopt") || beginsWith(t, "qnoopti")) {
     optimizationLevel = 0;
     if (!hotGiven) hotRequested = 0;
     if (!ipaGiven && !(hotGiven && hotRequested)) ipaRequested = 0;
@@ -674,7 +670,7 @@ void handleQOption(int row, int length) {
   appendToOptionList(PROG_BACK_END, w);
   appendToOptionList(PROG_I, w);
 
-  if (startsWith(t, "qversion")) {
+  if (beginsWith(t, "qversion")) {
     versionRequested = 1;
     const char* rest = t + 8;
     if (*rest == '\0') return;
@@ -686,17 +682,17 @@ void handleQOption(int row, int length) {
       printMessage(MSG_BAD_VALUE, SEV_WARNING, "qversion");
       return;
     }
-  } else if (startsWith(t, "qnoversion")) {
+  } else if (beginsWith(t, "qnoversion")) {
     versionRequested = 0;
     return;
-  } else if (startsWith(t, "qdebug=nofiltermsgs")) {
+  } else if (beginsWith(t, "qdebug=nofiltermsgs")) {
     return;
   }
 
   if (equals(t, "qhvx")) hvxMode = 1;
   appendToOptionList(PROG_C_FRONT_END, w);
   appendToOptionList(PROG_IPA_COMPILE, w);
-  if (passToIpaLinkStep(t, n) || startsWith(t, "qxflag=")) appendToOptionList(PROG_IPA_LINK, w);
+  if (passToIpaLinkStep(t, n) || beginsWith(t, "qxflag=")) appendToOptionList(PROG_IPA_LINK, w);
 
   finishOption(t, listingKind);
 }

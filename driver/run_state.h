@@ -1,5 +1,4 @@
-// Process-wide state that main sets during start-up and other modules read,
-// and the stages of the run that main calls in order.
+// Process-wide state that main sets during start-up and other modules read.
 #pragma once
 
 extern int nameMax;   // pathconf(_PC_NAME_MAX) of "/", 255 when unknown
@@ -27,23 +26,3 @@ extern int redirectStdout;
 // what every later scan and the walk use in place of argc and argv.
 extern int workingCount;
 extern char** workingVector;
-
-// The stages of a run, in the order main calls them.
-void startUp(int argc, char** argv);
-void readAndCheckConfiguration();
-void saveOptionsIfRequested(int argc, char** argv);
-unsigned settleRequest();
-void runSourceLoops(unsigned reportKinds);
-void linkIfRequested(unsigned reportKinds);
-[[noreturn]] void endRun();
-
-// The working vector without "-qoptfile" and the "-qlistfmt..." words, which
-// the framework has already taken; returns the new count.
-int dropFrameworkWords(int count, char** words);
-
-// Where the preprocessed text of the ".S" file `source` goes: under -P
-// without -E its base name with the suffix "i", else `temp` + ".s".
-char* preprocessedAssemblerName(const char* source, const char* temp, int keepInCurrentDirectory);
-
-// The assembler options of the address mode, appended before each assembler run.
-void appendAssemblerModeOptions();

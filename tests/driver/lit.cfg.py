@@ -34,3 +34,22 @@ config.substitutions.append(("%src_root", config.zqc_source_root))
 
 if os.geteuid() == 0:
     config.available_features.add("root")
+
+# The end-to-end tests (REQUIRES: ppc-toolchain) compile, link and run real
+# PowerPC programs: they need the cross compilers, qemu, and the build tree's
+# configuration of the toolchain layer (toolchain/kel.cfg).
+import shutil
+import subprocess
+ppc_config = os.path.join(os.path.dirname(config.zqc_bin_dir), "toolchain", "kel.cfg")
+ppc_tools = ["powerpc-linux-gnu-gcc", "powerpc64-linux-gnu-gcc", "qemu-ppc", "qemu-ppc64"]
+if all(shutil.which(tool) for tool in ppc_tools) and os.path.exists(ppc_config):
+    config.available_features.add("ppc-toolchain")
+    config.substitutions.append(("%ppc_cfg", ppc_config))
+    # qemu takes the dynamic linker and the libraries from the sysroot of libc;
+    # %qemu_ppc64 stands first, as %qemu_ppc is a prefix of it.
+    for name, triplet, qemu in [("%qemu_ppc64", "powerpc64-linux-gnu", "qemu-ppc64"),
+                                ("%qemu_ppc", "powerpc-linux-gnu", "qemu-ppc")]:
+        libc = subprocess.run([triplet + "-gcc", "-print-file-name=libc.so.6"],
+                              capture_output=True, text=True).stdout.strip()
+        sysroot = os.path.dirname(os.path.dirname(os.path.realpath(libc)))
+        config.substitutions.append((name, qemu + " -L " + sysroot))

@@ -2,10 +2,12 @@
 // base name it runs under, appends a record of each run to $STANDIN_LOG, and
 // writes the files the driver relies on at the paths its arguments give.
 // Controls per role: STANDIN_<ROLE>_STATUS, _SIGNAL, _STDOUT, _STDERR,
-// _EXTRA_OBJECTS, _NO_OUTPUT (texts for _STDOUT/_STDERR get a newline).
+// _EXTRA_OBJECTS, _NO_OUTPUT (texts for _STDOUT/_STDERR get a newline), and for
+// the link roles _COPY_FROM=<file>: the output is a copy of that file, mode included.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +54,16 @@ bool readText(const std::string& path, std::string& text) {
   while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
   std::fclose(file);
   return true;
+}
+
+bool copyFile(const char* from, const std::string& to) {
+  std::string text;
+  struct stat status;
+  if (!readText(from, text) || stat(from, &status) != 0) {
+    std::fprintf(stderr, "standin: cannot read %s\n", from);
+    return false;
+  }
+  return writeText(to, text) && chmod(to.c_str(), status.st_mode & 07777) == 0;
 }
 
 bool hasWord(const Args& args, const char* word) {
@@ -248,7 +260,28 @@ int pager(const Args& args) {
   _exit(127);
 }
 
-enum Action { FRONT_END, BACK_END, OUTPUT_AFTER_O, LINK_OUTPUT, ONLY_EXIT, PAGER, HOST_TOOL };
+// The nested driver's partial link: the -o output holds each input's text in order.
+int nestedLink(const std::string& role, const Args& args) {
+  std::string output = outputOption(args, "");
+  std::string text = role + " partial link\n";
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "-o") {
+      ++i;
+      continue;
+    }
+    if (beginsWith(args[i], "-")) continue;
+    std::string input;
+    if (!readText(args[i], input)) {
+      std::fprintf(stderr, "standin: cannot read %s\n", args[i].c_str());
+      return 1;
+    }
+    text += input;
+  }
+  return writeText(output, text) ? 0 : 1;
+}
+
+enum Action { FRONT_END, BACK_END, OUTPUT_AFTER_O, LINK_OUTPUT, NESTED_LINK, ONLY_EXIT, PAGER,
+              HOST_TOOL };
 
 struct RoleRow {
   const char* name;       // base name, or its beginning when `prefix`
@@ -266,6 +299,7 @@ const RoleRow RoleTable[] = {
     {"ld", true, "LD", LINK_OUTPUT, nullptr},
     {"dis", false, "DIS", OUTPUT_AFTER_O, nullptr},
     {"dor301", false, "CHECKER", ONLY_EXIT, nullptr},
+    {"zqC", false, "DRIVER", NESTED_LINK, nullptr},
     {"pager", false, "PAGER", PAGER, nullptr},
     {"more", false, "PAGER", PAGER, nullptr},
     {"readelf", false, "READELF", HOST_TOOL, "/usr/bin/readelf"},
@@ -319,9 +353,15 @@ int main(int argc, char** argv) {
           status = 1;
         break;
       }
-      case LINK_OUTPUT:
-        if (!writeText(outputOption(args, "a.out"), role + " link output\n")) status = 1;
+      case LINK_OUTPUT: {
+        std::string out = outputOption(args, "a.out");
+        if (const char* from = control(role, "COPY_FROM"))
+          status = copyFile(from, out) ? 0 : 1;
+        else if (!writeText(out, role + " link output\n"))
+          status = 1;
         break;
+      }
+      case NESTED_LINK: status = nestedLink(role, args); break;
       case PAGER: status = pager(args); break;
       case ONLY_EXIT:
       case HOST_TOOL: break;

@@ -203,6 +203,8 @@ TEST_F(Programs, ResolveProgramPath) {
       {{"qpath="}, PROG_BACK_END, "/opt/zqCcode", "/opt/zqCcode", "1501-246"},
       {{"ZQ_LINKER=/usr/local/bin/ld.gold"}, PROG_LINKER, "/usr/bin/ld", "/usr/local/bin/ld", nullptr},
       {{"ZQ_LINKER=/usr/local/bin/ld.gold", "qpath=l:/q"}, PROG_LINKER, "/usr/bin/ld", "/q/ld", nullptr},
+      {{"ZQ_LINKER="}, PROG_LINKER, "/usr/bin/ld", "/usr/bin/ld", nullptr},
+      {{"ZQ_LINKER=ld.gold"}, PROG_LINKER, "/usr/bin/ld", "/usr/bin/ld", nullptr},
   };
   for (const Case& c : cases) {
     reset();

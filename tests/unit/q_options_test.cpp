@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -82,9 +83,10 @@ TEST(ListingOptionTable, FirstPrefixDecides) {
   for (const Case& c : cases) EXPECT_EQ(listingOptionKind(c.text), c.kind) << c.text;
 }
 
-// Runs the handler over one option text as the walk would hand it over.
+// Runs the handler over one option text as the walk would hand it over; the
+// texts stay in place, as the settings may point into them.
 void runQ(const char* text) {
-  static std::vector<std::string> keep;
+  static std::deque<std::string> keep;
   keep.emplace_back(text);
   std::string& word = keep.back();
   currentOptionText = &word[0];

@@ -7,7 +7,9 @@
 
 #include "invocation.h"
 #include "programs.h"
+#include "request.h"
 #include "run_state.h"
+#include "start_up.h"
 
 namespace {
 

@@ -1,0 +1,154 @@
+// The driver's own cost on a real compile: the CPU time of the zqc process
+// itself (not of its steps) for "zqc -c hello.c" and for a link of ten
+// objects, next to the cross gcc driver's own CPU time for the same work,
+// measured in one run and given as ratios.
+//
+//   real_compile_bench [--zqc PATH] [--config PATH] [--gcc PATH] [--runs N]
+//
+// Defaults: the zqc and the toolchain configuration of the build tree this
+// program lies in, powerpc-linux-gnu-gcc from the search path, 20 runs.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+const int kLinkObjects = 10;
+
+[[noreturn]] void failWith(const std::string& what) {
+  std::fprintf(stderr, "real_compile_bench: %s\n", what.c_str());
+  std::exit(1);
+}
+
+[[noreturn]] void fail(const std::string& what) { failWith(what + ": " + std::strerror(errno)); }
+
+// Runs the command in dir and returns the CPU time of that process alone in
+// nanoseconds: its scheduler statistics are read while it is a zombie, before
+// it is reaped, so the time of its own children is not counted.
+long long ownCpuNanoseconds(const Words& command, const std::string& dir) {
+  std::vector<char*> argv;
+  for (const std::string& w : command) argv.push_back(const_cast<char*>(w.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) fail("fork");
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  siginfo_t info;
+  if (waitid(P_PID, pid, &info, WEXITED | WNOWAIT) != 0) fail("waitid");
+  std::string path = "/proc/" + std::to_string(pid) + "/schedstat";
+  long long nanoseconds = -1;
+  if (FILE* stat = std::fopen(path.c_str(), "r")) {
+    if (std::fscanf(stat, "%lld", &nanoseconds) != 1) nanoseconds = -1;
+    std::fclose(stat);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) fail("waitpid");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failWith(command[0] + " did not succeed in " + dir);
+  if (nanoseconds < 0) failWith("cannot read " + path);
+  return nanoseconds;
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  FILE* file = std::fopen(path.c_str(), "w");
+  if (!file) fail(path);
+  bool written = std::fputs(text.c_str(), file) >= 0;
+  if (std::fclose(file) != 0 || !written) fail(path);
+}
+
+std::string directoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+struct Workload {
+  const char* name;
+  Words zqc, gcc;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  char self[4096];
+  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length < 0) fail("readlink /proc/self/exe");
+  self[length] = '\0';
+  std::string buildDir = directoryOf(directoryOf(self));
+  std::string zqc = buildDir + "/bin/zqc", config = buildDir + "/toolchain/kel.cfg";
+  std::string gcc = "powerpc-linux-gnu-gcc";
+  int runs = 20;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string option = argv[i];
+    if (option == "--zqc") zqc = argv[i + 1];
+    else if (option == "--config") config = argv[i + 1];
+    else if (option == "--gcc") gcc = argv[i + 1];
+    else if (option == "--runs") runs = std::atoi(argv[i + 1]);
+    else {
+      std::fprintf(stderr, "usage: %s [--zqc PATH] [--config PATH] [--gcc PATH] [--runs N]\n", argv[0]);
+      return 2;
+    }
+  }
+  if (runs < 1) runs = 1;
+  if (setenv("ZQ_CONFIG", config.c_str(), 1) != 0) fail("setenv");
+
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zqbenchXXXXXX";
+  std::vector<char> dirName(pattern.begin(), pattern.end());
+  dirName.push_back('\0');
+  if (!mkdtemp(dirName.data())) fail("mkdtemp " + pattern);
+  std::string dir = dirName.data();
+
+  writeFile(dir + "/hello.c", "#include <stdio.h>\nint main(void) { puts(\"hello\"); return 0; }\n");
+  Words objects;
+  for (int i = 0; i < kLinkObjects; ++i) {
+    std::string name = "part" + std::to_string(i);
+    writeFile(dir + "/" + name + ".c", i == 0 ? "int main(void) { return 0; }\n"
+                                              : "int " + name + "(void) { return " + std::to_string(i) + "; }\n");
+    ownCpuNanoseconds({gcc, "-c", name + ".c"}, dir);
+    objects.push_back(name + ".o");
+  }
+
+  Workload workloads[] = {
+      {"zqc -c hello.c", {zqc, "-c", "hello.c"}, {gcc, "-c", "hello.c"}},
+      {"link of ten objects", {zqc}, {gcc}},
+  };
+  for (const std::string& object : objects) {
+    workloads[1].zqc.push_back(object);
+    workloads[1].gcc.push_back(object);
+  }
+  workloads[1].zqc.insert(workloads[1].zqc.end(), {"-o", "prog"});
+  workloads[1].gcc.insert(workloads[1].gcc.end(), {"-o", "prog"});
+
+  std::printf("%-22s %14s %14s %8s   (own CPU time per run, %d runs each)\n", "work", "zqc", "gcc", "ratio",
+              runs);
+  std::fflush(stdout);
+  for (const Workload& work : workloads) {
+    long long zqcTotal = 0, gccTotal = 0;
+    // Alternate the two drivers so that both see the same machine state.
+    for (int run = 0; run < runs; ++run) {
+      zqcTotal += ownCpuNanoseconds(work.zqc, dir);
+      gccTotal += ownCpuNanoseconds(work.gcc, dir);
+    }
+    double zqcMicros = zqcTotal / 1000.0 / runs, gccMicros = gccTotal / 1000.0 / runs;
+    std::printf("%-22s %11.0f us %11.0f us %8.2f\n", work.name, zqcMicros, gccMicros, zqcMicros / gccMicros);
+  }
+
+  for (const char* name : {"hello.c", "hello.o", "prog"}) unlink((dir + "/" + name).c_str());
+  for (int i = 0; i < kLinkObjects; ++i) {
+    unlink((dir + "/part" + std::to_string(i) + ".c").c_str());
+    unlink((dir + "/part" + std::to_string(i) + ".o").c_str());
+  }
+  if (rmdir(dir.c_str()) != 0) fail("rmdir " + dir);
+  return 0;
+}

@@ -1,0 +1,11 @@
+// The first half of a run: start-up, the configuration and its checks, the
+// -qsaveopt files; the command-line walk follows.
+#pragma once
+
+void startUp(int argc, char** argv);
+void readAndCheckConfiguration();
+void saveOptionsIfRequested(int argc, char** argv);
+
+// The working vector without "-qoptfile" and the "-qlistfmt..." words, which
+// the framework has already taken; returns the new count.
+int dropFrameworkWords(int count, char** words);

@@ -1,0 +1,53 @@
+// What the step programs of this machine share: running a cross tool with an
+// argument vector, the intermediate files between front end and back end, and
+// the back end's work (assembling the front end's text into the object).
+#pragma once
+
+#include <string>
+#include <vector>
+
+using Words = std::vector<std::string>;
+
+extern const char* const kVersionOption;   // "-qxflag=version"
+extern const char* const kNullDevice;      // "/dev/null"
+
+// The base name the program runs under, written before its own diagnostics.
+extern std::string stepName;
+void setStepName(const char* argv0);
+void reportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+bool hasWord(const Words& words, const char* word);
+bool startsWith(const std::string& text, const char* prefix);
+std::string baseName(const std::string& path);
+
+// Runs words[0] through the search path (never a shell), standard output into
+// stdoutPath when that is not NULL; shows the command first when show is set.
+// Returns the tool's exit status, 1 when it could not run to an end.
+int runTool(const Words& words, const char* stdoutPath, bool show);
+
+// Splits a command string of blanks and double-quoted words (backslash quotes
+// the next character inside quotes), the form the driver exports as ZQ_DIS.
+Words splitCommandString(const char* text);
+
+bool writeTextFile(const std::string& path, const std::string& text);
+bool readTextFile(const std::string& path, std::string* text);
+
+// W1 tells the back end how the front end compiled the text in W0.
+struct IntermediateInfo {
+  int addressBits = 32;
+  std::string assembler;  // empty: the cross assembler of the address mode
+};
+bool writeIntermediateFiles(const std::string& w1, const std::string& w2, const IntermediateInfo& info);
+bool readIntermediateInfo(const std::string& w1, IntermediateInfo* info);
+
+// The back end's positional arguments, the last five of its vector.
+struct BackEndRequest {
+  std::string w0, w1, object, listingPiece, w2;
+  bool assemblerOutput = false;   // -qxflag=sflag: run the ZQ_DIS command afterwards
+  bool objectListing = false;     // -qlist: the assembler text into the listing piece
+  bool show = false;              // -v or -V (ipa only)
+};
+bool parseBackEndArguments(const Words& words, size_t firstOption, BackEndRequest* request);
+int runBackEnd(const BackEndRequest& request);
+
+void printVersionLine(const char* role, const char* tool32, const char* tool64);
