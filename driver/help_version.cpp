@@ -14,7 +14,7 @@
 #include "q_options.h"
 #include "run_step.h"
 
-const char productLine[] = "Velmor ZQ C/C++ for Linux, V12.1 (5799-ZQC, 5799-ZQP)";
+const char productLine[] = "Velmor ZQ C/C++ for Linux, V12.1 (ZQ-1201-C, ZQ-1201-P)";
 const char versionLine[] = "Version: 12.01.0000.0008";
 const char driverBuildLine[] = "Driver Version: 12.1(C/C++) Level: 120108 ID:_zq1201d8";
 
