@@ -16,7 +16,6 @@
 
 namespace {
 
-const int kExpansionSize = 2048;
 const char kSourceLineFormat[] = "%s:\n";
 
 void add(const char* word) { addToOptionList(PROG_STEP, xstrdup(word)); }
@@ -30,21 +29,10 @@ void addList(int list) {
   for (int i = 0; i < optionLists[list].count; ++i) add(optionLists[list].items[i]);
 }
 
-// The as_64 (64-bit) or as attribute, expanded, else the configured assembler.
-const char* assemblerPath() {
-  const char* configured = attributeValue(addressMode == 2 ? "as_64" : "as");
-  if (configured == nullptr) return ToolPathTable[TOOL_AS];
-  // Kept for the run: runStep and the display read it after this returns.
-  char* buffer = static_cast<char*>(xmalloc(kExpansionSize));
-  const char* expanded = expandGccPath(configured, buffer, kExpansionSize);
-  if (expanded != buffer) std::free(buffer);
-  return expanded;
-}
-
 }  // namespace
 
 int runAssembler(const char* source) {
-  const char* path = assemblerPath();
+  const char* path = modeToolPath(TOOL_AS, "as", "as_64");
   clearOptionList(PROG_STEP);
   addPlaceholder(path);
   add("-o");

@@ -337,3 +337,14 @@ void applyOptionList(int mode, char* text) {
     }
   }
 }
+
+const char* modeToolPath(int slot, const char* attribute32, const char* attribute64) {
+  const char* value = attributeValue(addressMode == 2 ? attribute64 : attribute32);
+  if (value) {
+    char buffer[kGccPathBufferSize];
+    const char* expanded = expandGccPath(value, buffer, kGccPathBufferSize);
+    if (!ToolPathTable[slot] || std::strcmp(ToolPathTable[slot], expanded) != 0)
+      ToolPathTable[slot] = xstrdup(expanded);
+  }
+  return ToolPathTable[slot];
+}

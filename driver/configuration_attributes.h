@@ -16,6 +16,11 @@ extern ConfigAttribute AttributeTable[];
 
 // The value of the attribute `name`, NULL when unset.
 const char* attributeValue(const char* name);
+
+// The tool slot, replaced first by the $gcc_path-expanded attribute of the
+// address mode (`attribute64` in 64-bit mode) when the stanza sets it; the
+// slot keeps the expanded path for the run.
+const char* modeToolPath(int slot, const char* attribute32, const char* attribute64);
 // The row of the attribute whose name is the `length` characters at `name`,
 // -1 when there is none.
 int findAttribute(const char* name, std::size_t length);

@@ -50,6 +50,9 @@ char* nextQuotedToken(const char** cursor, const char* delimiters);
 char** splitStanzaOptions(int* count);
 void joinWords(char** words, int count);
 
+// The size of the buffer every "$gcc_path" expansion is made in.
+const int kGccPathBufferSize = 2048;
+
 // "$gcc_path" and "$gcc_path_64" expansion through a 2048-byte buffer. An
 // expanded result is a heap copy that stays valid for the run; a value with
 // nothing to expand is returned as it is.

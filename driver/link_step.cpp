@@ -139,7 +139,6 @@ const int kStatusNoMemory = 250;
 const int kStatusNotStarted = 255;
 // A list-file line holds up to 2049 characters.
 const int kListLineSize = 2049;
-const int kExpansionSize = 2048;
 
 struct DefaultedFile {
   const char* name;
@@ -164,8 +163,8 @@ void appendAttributeValue(const char* value, int form) {
   if (form == FORM_CONFIGURED_LIST) {
     text = xstrdup(value);
   } else {
-    char buffer[kExpansionSize];
-    const char* expanded = expandGccPath(value, buffer, kExpansionSize);
+    char buffer[kGccPathBufferSize];
+    const char* expanded = expandGccPath(value, buffer, kGccPathBufferSize);
     text = expanded == value ? xstrdup(value) : const_cast<char*>(expanded);
   }
   if (form == FORM_NONEMPTY_FILE && *text == '\0') {
@@ -240,14 +239,6 @@ int instantiateTemplates() {
   if (count >= 0) freeEntries(entries, count);
   sortStrings(inputs.items + noted, inputs.count - noted);
   return 0;
-}
-
-const char* straightLinkerPath(bool mode64) {
-  const char* configured = attributeValue(mode64 ? "ld_64" : "ld");
-  if (configured == nullptr) return ToolPathTable[TOOL_LD];
-  char buffer[kExpansionSize];
-  const char* expanded = expandGccPath(configured, buffer, kExpansionSize);
-  return expanded == configured ? xstrdup(configured) : expanded;
 }
 
 int compareNames(const void* a, const void* b) {
@@ -424,7 +415,7 @@ int buildAndRunLink(ListingBase** report, unsigned reportKinds,
     path = ToolPathTable[TOOL_IPA];
     *report = createListingReport(reportKinds, processor, kLinkReportUnit);
   } else {
-    path = straightLinkerPath(mode64);
+    path = modeToolPath(TOOL_LD, "ld", "ld_64");
   }
   unsigned conditions = linkConditions();
   bool startFiles = linkStartFiles && !relocatableLink;

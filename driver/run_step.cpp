@@ -42,7 +42,6 @@ const char* const kSettingFormat = "%s=%s";
 const char* const kRedirectionDisplay = "%s%s\n";
 const char* const kRedirectionMark = ">";
 
-const int kExpansionSize = 2048;
 const int kStatusKilled = 251;
 const int kStatusProgramNotSet = 252;
 const int kStatusRedirectionFailed = 253;
@@ -74,19 +73,6 @@ void putSetting(char* setting) {
   }
 }
 
-// The tool slot, replaced first by the $gcc_path-expanded attribute of the
-// address mode when the stanza sets it; the slot keeps the expanded path.
-const char* configuredToolPath(int slot, const char* attribute32, const char* attribute64) {
-  const char* value = attributeValue(addressMode == 2 ? attribute64 : attribute32);
-  if (value) {
-    char buffer[kExpansionSize];
-    const char* expanded = expandGccPath(value, buffer, kExpansionSize);
-    if (!ToolPathTable[slot] || std::strcmp(ToolPathTable[slot], expanded) != 0)
-      ToolPathTable[slot] = xstrdup(expanded);
-  }
-  return ToolPathTable[slot];
-}
-
 void exportIfSet(const char* value, const char* name) {
   if (value) exportVariable(value, name, 1);
 }
@@ -99,7 +85,7 @@ void exportResolved(const char* path, int program, const char* name) {
 // through -qpath, -B and -t.
 void exportStepTools() {
   exportResolved(ToolPathTable[TOOL_CODE], PROG_BACK_END, "ZQ_BACKEND");
-  exportResolved(configuredToolPath(TOOL_LD, "ld", "ld_64"), PROG_LINKER, "ZQ_LINKER");
+  exportResolved(modeToolPath(TOOL_LD, "ld", "ld_64"), PROG_LINKER, "ZQ_LINKER");
   if (!backEndInvokesDis) exportResolved(ToolPathTable[TOOL_DIS], PROG_DISASSEMBLER, "ZQ_DIS");
 }
 
@@ -234,9 +220,9 @@ void exportVariable(const char* value, const char* name, int show) {
 }
 
 void exportToolEnvironment() {
-  exportIfSet(configuredToolPath(TOOL_LD, "ld", "ld_64"), "ZQ_LINKER");
+  exportIfSet(modeToolPath(TOOL_LD, "ld", "ld_64"), "ZQ_LINKER");
   exportIfSet(ToolPathTable[TOOL_DIS], "ZQ_DIS");
-  const char* assembler = configuredToolPath(TOOL_AS, "as", "as_64");
+  const char* assembler = modeToolPath(TOOL_AS, "as", "as_64");
   exportIfSet(assembler, "ZQ_AS");
   exportIfSet(attributeValue("spu_as"), "ZQ_AS_SPU");
   exportIfSet(attributeValue("spu_ld"), "ZQ_SPU_LINKER");

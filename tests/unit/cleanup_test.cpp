@@ -20,6 +20,7 @@
 #include "q_options.h"
 #include "run_state.h"
 #include "saved_options.h"
+#include "test_support.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -32,17 +33,6 @@ void touch(const std::string& path) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0) << path;
   close(fd);
-}
-
-// Runs `body` in a child whose process-wide state dies with it; its result is
-// the exit status (_exit skips the at-exit work of the test binary).
-int runInChild(const std::function<int()>& body) {
-  std::fflush(nullptr);
-  pid_t child = fork();
-  if (child == 0) _exit(body());
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 class Cleanup : public testing::Test {

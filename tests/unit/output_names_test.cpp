@@ -19,6 +19,7 @@
 #include "output_names.h"
 #include "q_options.h"
 #include "run_state.h"
+#include "test_support.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -37,15 +38,6 @@ std::string readFile(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-int runInChild(const std::function<int()>& body) {
-  std::fflush(nullptr);
-  pid_t child = fork();
-  if (child == 0) _exit(body());
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // A scratch directory that is also the working directory, and clean option state.
