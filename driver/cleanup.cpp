@@ -74,6 +74,13 @@ void cleanupAndExit(int status) {
   removeAndFreeFile(listingBase);
   listingBase = nullptr;
   for (char* name : listingPieces) removeFile(name);
+  // A run ended while a ".S" file was in hand (a killed step, an interrupt)
+  // leaves its temporaries; a -P ".i" file in the current directory stays.
+  if (preprocessingAssembler && asmPreprocessTemp != nullptr) {
+    if (asmPreprocessOutput != nullptr && !optionGiven(ROW_P) && !optionGiven(ROW_E))
+      removeFile(asmPreprocessOutput);
+    removeFile(asmPreprocessTemp);
+  }
 
   if (messageCatalogsOpened()) closeMessageCatalogs();
   std::exit(status);
@@ -99,6 +106,9 @@ char* makeTempFile(const char* prefix) {
 }
 
 void registerTempFile(int fd, const char* name) {
+  // The descriptor is the driver's alone: no step program may inherit it.
+  // fcntl fails only on a descriptor that is not open, which cannot leak.
+  (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
   if (findTempFileRecord(name) != nullptr) return;
   TempFileRecord* record = static_cast<TempFileRecord*>(xmalloc(sizeof(TempFileRecord)));
   record->fd = fd;
@@ -219,7 +229,11 @@ void ensureStandardStreams() {
     // A closed standard descriptor gets "/dev/null", so no later file lands on
     // 0, 1 or 2; on a terminal or pipe the extra descriptor is simply kept.
     // Should even that open fail there is nothing better to do: go on.
-    if (std::fseek(stream, 0, SEEK_CUR) != 0) (void)open(NULL_DEVICE, O_WRONLY);
+    if (std::fseek(stream, 0, SEEK_CUR) != 0) {
+      int fd = open(NULL_DEVICE, O_WRONLY);
+      // Only a filled standard descriptor is meant for the steps.
+      if (fd > STDERR_FILENO) (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
   }
 }
 

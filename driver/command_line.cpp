@@ -1,6 +1,7 @@
 // The single-dash option table and the command-line walk.
 #include "command_line.h"
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -375,7 +376,8 @@ void parseFlagOption(int argc, char** argv) {
     return;
   }
   FlagOption& option = FlagOptionTable[row];
-  ++option.count;
+  // Saturates: a count that wrapped to 0 would read as never given.
+  if (option.count < USHRT_MAX) ++option.count;
   if (row == ROW_plus && rest == 1) {
     forceCppCompile();
     currentOptionText = text + 1;
@@ -571,11 +573,12 @@ void handleOptionW(int /*row*/, int length) {
     printMessage(MSG_BAD_VALUE, SEV_SEVERE, text);
     cleanupAndExit(40);
   }
-  // Each item is a new string; a backslash keeps the next character, and a
-  // trailing one ends the item.
-  const char* read = text + 3;
+  // The items are unescaped in place in one copy of their text, so that the
+  // memory stays linear in the length of the option; a backslash keeps the
+  // next character, and a trailing one ends the item.
+  char* read = copyText(text + 3, length - 3);
   for (;;) {
-    char* item = static_cast<char*>(xmalloc(std::strlen(read) + 1));
+    char* item = read;
     char* write = item;
     while (*read != '\0' && *read != ',') {
       if (*read == '\\') {
@@ -584,9 +587,10 @@ void handleOptionW(int /*row*/, int length) {
       }
       *write++ = *read++;
     }
+    char end = *read;
     *write = '\0';
     applyWordItem(text, list, letter, item);
-    if (*read != ',') break;
+    if (end != ',') break;
     ++read;
   }
 }
@@ -596,6 +600,9 @@ void handleLinkOption(int /*row*/, int length) {
   if (languageMode == 3 && text[0] == 'L') checkSearchDirectory(copyText(text, length));
   char* word;
   if (text[0] == 'o') {
+    // An empty value would leave a bare "-o" among the link inputs, and the
+    // linker would write over whatever input follows it.
+    if (length < 2) exitNeedsValue(text, 1);
     char* value = copyText(text + 1, length - 1);
     if (!setOutputTarget(value, &outputFile, &outputDirectory)) {
       const char* suffix = fileSuffix(value);

@@ -1,5 +1,6 @@
 // The source compile steps.
 #include "compile_steps.h"
+#include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -180,7 +181,7 @@ int runBackEnd(const char* source) {
   if (ipa) {
     const char* ipaPiece = listingPieces[LISTING_PIECE_IPA];
     add(ipaPiece ? ipaPiece : kNullDevice);
-    if (backEndPiece) exportVariable(backEndPiece, kBackEndListingVariable, 0);
+    if (backEndPiece) exportVariable(backEndPiece, kBackEndListingVariable, 1);
   } else {
     add(backEndPiece ? backEndPiece : kNullDevice);
   }
@@ -213,9 +214,10 @@ std::vector<std::string> readObjectList(FILE* list) {
   return names;
 }
 
-// The list is read through a copy of its registered descriptor, which stays open.
+// The list is read through a copy of its registered descriptor, which stays
+// open; the copy is closed in the nested driver and "/bin/mv".
 FILE* openObjectList(const TempFileRecord* record) {
-  int fd = dup(record->fd);
+  int fd = fcntl(record->fd, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return nullptr;
   FILE* list = fdopen(fd, "r");
   if (list == nullptr) close(fd);

@@ -362,9 +362,11 @@ void loadStanzaAttributes(const char* name) {
       mergeAttributeValue(merge, mode, occurrence.value, occurrence.length, isDefault);
     }
     ConfigAttribute& attribute = AttributeTable[row];
-    if (merge.present && !merge.value.empty()) {
+    // A NUL byte in the file ends the value as its readers see it.
+    std::size_t length = std::strlen(merge.value.c_str());
+    if (merge.present && length > 0) {
       attribute.value = xstrdup(merge.value.c_str());
-      attribute.valueEnd = attribute.value + merge.value.size() - 1;
+      attribute.valueEnd = attribute.value + length - 1;
     } else {
       attribute.value = nullptr;
       attribute.valueEnd = nullptr;

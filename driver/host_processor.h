@@ -2,15 +2,18 @@
 // high optimization levels.
 #pragma once
 
-// not yet built: appends "-qtune=" and the detected name to lists 0 and 9.
+// Appends "-qtune=" and the detected name to lists 0 and 9.
+// Not yet built: detects nothing and appends nothing.
 void detectTuneFromProcessor();
-// not yet built: appends "-qarch=" and the detected name to lists 0 and 9
-// (and "-m" with the disassembler's name to list 14 for ppcm2).
+// Appends "-qarch=" and the detected name to lists 0 and 9.
+// Not yet built: detects nothing and appends nothing.
 void detectArchFromProcessor();
-// not yet built: appends the two level-1 "-qcache=" options to lists 0 and 9.
+// Appends the two level-1 "-qcache=" options to lists 0 and 9.
+// Not yet built: reads nothing and appends nothing.
 void autoConfigureCache();
-// not yet built: the AT_PLATFORM string of the auxiliary vector, or NULL.
+// The AT_PLATFORM string of the auxiliary vector, or NULL.
+// Not yet built: always NULL.
 const char* getHostPlatform();
-// not yet built: a new string, the disassembler's name for an architecture
-// name; for now a plain copy.
+// A new string, the disassembler's name for an architecture name.
+// Not yet built: a plain copy of the name.
 char* mapArchForDisassembler(const char* name);

@@ -88,7 +88,8 @@ bool scanOptionF(int count, char** words) {
     char* file = nullptr;
     char* stanza = nullptr;
     splitConfigChoice(xstrdup(value), &file, &stanza);
-    if (file != nullptr) configFilePath = file;
+    // An empty file part ("-F ''") keeps the file chosen so far.
+    if (file != nullptr && *file != '\0') configFilePath = file;
     if (stanza != nullptr) {
       stanzaName = stanza;
       stanzaNamed = true;

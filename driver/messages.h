@@ -104,5 +104,5 @@ void raiseExitStatus(int status);
 
 // Closes the catalogs that the first message opened (the exit routine's step).
 void closeMessageCatalogs();
-// The three catalog handles, for a forked child that must close them itself.
+// Whether the first message has opened the catalogs.
 bool messageCatalogsOpened();

@@ -62,12 +62,15 @@ char* heapCopy(const std::string& text) { return xstrdup(text.c_str()); }
 
 // An output name under the -o conditions of its kind; c99 refuses a directory.
 char* outputName(const char* source, const char* suffix, bool outputApplies) {
-  if (outputApplies && outputFile != nullptr) return xstrdup(outputFile);
   std::string name;
-  if (outputApplies && outputDirectory != nullptr) name = directoryPrefix(outputDirectory);
-  char* replaced = replaceSuffix(source, suffix);
-  name += replaced;
-  std::free(replaced);
+  if (outputApplies && outputFile != nullptr) {
+    name = outputFile;
+  } else {
+    if (outputApplies && outputDirectory != nullptr) name = directoryPrefix(outputDirectory);
+    char* replaced = replaceSuffix(source, suffix);
+    name += replaced;
+    std::free(replaced);
+  }
   if (c99Mode && isDirectory(name.c_str())) {
     printMessage(MSG_BAD_VALUE, SEV_SEVERE, "-o");
     cleanupAndExit(40);

@@ -1,6 +1,7 @@
 // The program table and its letters, the option and file lists, the suffix
 // table and program-path resolution with -B, -t, -qpath and ZQ_LINKER.
 #include "programs.h"
+#include "run_state.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -209,7 +210,8 @@ void handleOptionT(int row, int length) {
 
 void handleQpath(char* value) {
   if (value == nullptr || *value == '\0') {
-    printMessage(MSG_MISSING_VALUE, SEV_WARNING, "qpath");
+    printMessage(parsingConfigurationOptions ? MSG_CONFIG_MISSING_VALUE : MSG_MISSING_VALUE,
+                 SEV_WARNING, "qpath");
     return;
   }
   const char* colon = std::strchr(value, ':');

@@ -200,7 +200,8 @@ bool handleSourceType(char* t) {
   }
   sourceTypeGiven = 1;
   if (equals(t, "qsourcetype")) {
-    printMessage(MSG_MISSING_VALUE, SEV_WARNING, "qsourcetype");
+    printMessage(parsingConfigurationOptions ? MSG_CONFIG_MISSING_VALUE : MSG_MISSING_VALUE,
+                 SEV_WARNING, "qsourcetype");
     return true;
   }
   if (!beginsWith(t, "qsourcetype=")) return false;

@@ -170,6 +170,9 @@ void recompileRegistryTemplates() {
 // Loop E: each ".S" file is preprocessed by the C front end, then assembled.
 void preprocessAndAssemble() {
   bool preprocessOnly = optionGiven(ROW_P) || optionGiven(ROW_E);
+  // No listing is made for a ".S" file, also when a step dies: its pieces
+  // must not be assembled into the listing of the last C or C++ source.
+  currentSource = nullptr;
   for (int i = 0; i < fileLists[KIND_ASM_PREPROCESS].count; ++i) {
     char* source = fileLists[KIND_ASM_PREPROCESS].items[i];
     preprocessingAssembler = 1;
@@ -184,6 +187,8 @@ void preprocessAndAssemble() {
     preprocessingAssembler = 0;
     if (!preprocessOnly) removeFile(asmPreprocessOutput);
     removeFile(asmPreprocessTemp);
+    asmPreprocessOutput = nullptr;
+    asmPreprocessTemp = nullptr;
     // Each file's listing pieces go now; only the last would be left otherwise.
     removeListingPieces();
     raiseExitStatus(status);

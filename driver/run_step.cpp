@@ -122,7 +122,41 @@ void redirectStandardOutput() {
   if (fd != STDOUT_FILENO) close(fd);
 }
 
-[[noreturn]] void runChild(const char* resolved, char** argv) {
+const int kInterruptSignals[] = {SIGHUP, SIGINT, SIGQUIT};
+
+// Interrupts wait while the step is forked and its pid noted, so the handler
+// always knows the step it has to wait for.
+void blockInterrupts(sigset_t* previous) {
+  sigset_t interrupts;
+  sigemptyset(&interrupts);
+  for (int signalNumber : kInterruptSignals) sigaddset(&interrupts, signalNumber);
+  if (sigprocmask(SIG_BLOCK, &interrupts, previous) != 0) sigprocmask(SIG_BLOCK, nullptr, previous);
+}
+
+void restoreSignalMask(const sigset_t* previous) { sigprocmask(SIG_SETMASK, previous, nullptr); }
+
+// Before its exec the child must not run the driver's handler (it would clean
+// up the driver's files); an ignored signal stays ignored.
+void resetInterruptHandlers() {
+  for (int signalNumber : kInterruptSignals) {
+    struct sigaction current;
+    if (sigaction(signalNumber, nullptr, &current) == 0 &&
+        current.sa_handler == handleInterruptSignal)
+      std::signal(signalNumber, SIG_DFL);
+  }
+}
+
+// An ignored SIGCHLD (inherited at start) would make every wait fail and every
+// step look failed; the steps should not inherit it either.
+void acceptChildStatuses() {
+  struct sigaction current;
+  if (sigaction(SIGCHLD, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+    std::signal(SIGCHLD, SIG_DFL);
+}
+
+[[noreturn]] void runChild(const char* resolved, char** argv, const sigset_t* mask) {
+  resetInterruptHandlers();
+  restoreSignalMask(mask);
   if (preprocessingAssembler && redirectStdout) redirectStandardOutput();
   execvp(resolved, argv);
   int error = errno;
@@ -177,23 +211,28 @@ int runStep(const char* path, int program) {
   if (commandsShown()) CommandDisplayHook(resolved, command.items, "", "");
   if (optionCount(ROW_hash) > 0) return 0;
 
+  acceptChildStatuses();
   flushStandardStreams();
+  sigset_t mask;
+  blockInterrupts(&mask);
   pid_t pid = fork();
   if (pid < 0) {
     int error = errno;
+    restoreSignalMask(&mask);
     printMessage(MSG_FORK_FAILED, SEV_SEVERE, systemErrorText(error));
     cleanupAndExit(kStatusForkFailed);
   }
-  if (pid == 0) runChild(resolved, command.items);
+  if (pid == 0) runChild(resolved, command.items, &mask);
 
   runningStepPid = pid;
+  restoreSignalMask(&mask);
   int status = 0;
   pid_t ended;
   while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
   runningStepPid = 0;
   flushStandardStreams();
-  // Only an ignored SIGCHLD makes the wait fail; the step's end is then unknown.
+  // The step's end is unknown.
   if (ended < 0) return kStatusExecFailed;
 
   if (WIFSIGNALED(status)) {

@@ -26,6 +26,7 @@ using Args = std::vector<std::string>;
 
 const char* const kVersionOption = "-qxflag=version";
 const char* const kAsmPreprocessOption = "-qxflag=lang-asm";
+const char* const kSflagOption = "-qxflag=sflag";
 const char* const kNullDevice = "/dev/null";
 
 bool writeText(const std::string& path, const std::string& text) {
@@ -216,8 +217,8 @@ int frontEnd(const std::string& role, const Args& args) {
   return ok ? 0 : 1;
 }
 
-// Back end and IPA_COMP: ... W0 W1 <object> <piece> W2. The back end runs the
-// disassembler of ZQ_DIS when its front end was given -S.
+// Back end and IPA_COMP: ... W0 W1 <object> <piece> W2. Both run the
+// disassembler of ZQ_DIS when told to produce the -S output.
 int backEnd(const std::string& role, const Args& args) {
   size_t n = args.size();
   if (n < 6) return 0;
@@ -230,8 +231,7 @@ int backEnd(const std::string& role, const Args& args) {
   }
   ok = writeExtraObjects(role, object) && ok;
   const char* dis = std::getenv("ZQ_DIS");
-  std::string w0;
-  if (role == "BACK_END" && dis && readText(args[n - 5], w0) && w0.find("\n-S\n") != std::string::npos) {
+  if (dis && hasWord(args, kSflagOption)) {
     int status = runCommand(splitCommand(dis));
     if (status != 0) return status;
   }
@@ -328,6 +328,7 @@ const RoleRow& findRole(const std::string& base, const Args& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc < 1) return 1;
   Args args(argv, argv + argc);
   std::string base = args[0].substr(args[0].rfind('/') + 1);
   const RoleRow& row = findRole(base, args);

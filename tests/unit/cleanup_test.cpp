@@ -1,11 +1,14 @@
 // The exit routine, temporary files and removals, allocation wrappers and helpers.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -28,6 +31,12 @@ using testing::internal::GetCapturedStdout;
 namespace {
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// Open, and not handed on to the step programs.
+bool closedOnExec(int fd) {
+  int flags = fcntl(fd, F_GETFD);
+  return flags != -1 && (flags & FD_CLOEXEC) != 0;
+}
 
 void touch(const std::string& path) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -82,7 +91,7 @@ TEST_F(Cleanup, TempFileNamesAndTheDirectoryChosenOnce) {
                 std::strncmp(second, prefix1.c_str(), prefix1.size()) == 0 &&
                 stat(first, &status) == 0 && status.st_size == 0 &&
                 findTempFileRecord(first) != nullptr && findTempFileRecord(second) != nullptr &&
-                fcntl(findTempFileRecord(first)->fd, F_GETFD) != -1;
+                closedOnExec(findTempFileRecord(first)->fd);
       unlink(first);
       unlink(second);
       return ok ? 0 : 1;
@@ -116,6 +125,7 @@ TEST_F(Cleanup, RegistryKeepsOneRecordPerName) {
   registerTempFile(fdC, c.c_str());
   registerTempFile(fdExtra, a.c_str());
   EXPECT_EQ(findTempFileRecord(a.c_str())->fd, fdA);
+  EXPECT_TRUE(closedOnExec(fdA) && closedOnExec(fdC)) << "a registered descriptor";
   EXPECT_EQ(tempFileRegistry->fd, fdC);  // newest first
 
   releaseTempFileRecord(b.c_str());  // from the middle
@@ -248,7 +258,24 @@ TEST_F(Cleanup, ClosedStandardErrorIsFilledWithDevNull) {
     int fd = open("/dev/null", O_RDONLY);
     struct stat status, null;
     bool ok = fd > 2 && fstat(2, &status) == 0 && stat("/dev/null", &null) == 0 &&
-              status.st_rdev == null.st_rdev;
+              status.st_rdev == null.st_rdev && !closedOnExec(2);
+    return ok ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
+}
+
+// On a pipe the stream cannot be repositioned either: the extra descriptor
+// stays in the driver and does not reach the steps.
+TEST_F(Cleanup, ExtraDevNullIsNotInherited) {
+  int result = runInChild([] {
+    int fds[2];
+    if (pipe(fds) != 0 || dup2(fds[1], 1) < 0) return 2;
+    int lowest = open("/dev/null", O_RDONLY);
+    close(lowest);
+    ensureStandardStreams();
+    struct stat status, null;
+    bool ok = fstat(lowest, &status) == 0 && stat("/dev/null", &null) == 0 &&
+              status.st_rdev == null.st_rdev && closedOnExec(lowest) && !closedOnExec(1);
     return ok ? 0 : 1;
   });
   EXPECT_EQ(result, 0);
@@ -288,6 +315,16 @@ TEST_F(Cleanup, SmallHelpers) {
   EXPECT_EQ(isDirectory(file.c_str()), 0);
   EXPECT_EQ(isDirectory((dir + "/none").c_str()), 0);
   EXPECT_EQ(isDirectory("/dev/null"), 0);
+  // A socket's mode shares the directory bit.
+  std::string socketPath = dir + "/sock";
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(isDirectory(socketPath.c_str()), 0);
+  close(sock);
 }
 
 TEST_F(Cleanup, ProcessorIsDestroyedOnce) {

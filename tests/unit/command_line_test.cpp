@@ -1,5 +1,6 @@
 // The single-dash option table, value fetching and the walk's file classification.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -238,6 +239,31 @@ TEST_F(CommandLineTest, OptionWItems) {
   EXPECT_EQ(options(PROG_C_FRONT_END), Texts{"-DX"});
   EXPECT_EQ(keepComments, 1);
   EXPECT_EQ(options(PROG_BACK_END), Texts{"-y"});
+}
+
+// 10,000 items in one -Wl word must not take memory per item in proportion to
+// the rest of the word.
+TEST_F(CommandLineTest, OptionWItemsTakeLinearMemory) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer's allocator keeps no mallinfo";
+#else
+  std::string word = "-Wl,-a";
+  for (int i = 1; i < 10000; ++i) word += ",-a";
+  char** args = argvOf({word});
+  struct mallinfo2 before = mallinfo2();
+  processCommandLine(argc(), args);
+  struct mallinfo2 after = mallinfo2();
+  EXPECT_EQ(files(KIND_LINK_INPUT).size(), 10000u);
+  std::size_t used = (after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd);
+  EXPECT_LT(used, 4u << 20);
+#endif
+}
+
+// A word of 65,536 letters c still counts -c as given.
+TEST_F(CommandLineTest, CountsDoNotWrap) {
+  walk({"-" + std::string(65536, 'c')});
+  EXPECT_TRUE(optionGiven(ROW_c));
+  EXPECT_EQ(optionCount(ROW_c), 65535);
 }
 
 TEST_F(CommandLineTest, OptionWRefusesBadLetter) {

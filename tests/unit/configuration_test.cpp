@@ -196,6 +196,15 @@ TEST_F(Configuration, GatheringOverTheChain) {
   }
 }
 
+TEST_F(Configuration, NulByteEndsAValue) {
+  const char text[] = "zqc:\n\tld = /a\0bc\n\tas = \0x\n";
+  load(std::string(text, sizeof text - 1), nullptr, "zqc");
+  ASSERT_STREQ(attributeValue("ld"), "/a");
+  EXPECT_EQ(AttributeTable[findAttribute("ld", 2)].valueEnd, attributeValue("ld") + 1);
+  EXPECT_EQ(attributeValue("as"), nullptr);
+  EXPECT_EQ(AttributeTable[findAttribute("as", 2)].valueEnd, nullptr);
+}
+
 TEST_F(Configuration, TextLayoutAndNormalisation) {
   write("user.cfg", "u:\n");
   setenv("ZQC_USR_CONFIG", (dir_ + "/user.cfg").c_str(), 1);

@@ -151,6 +151,12 @@ TEST_F(OutputNames, C99RefusesAnOutputThatIsADirectory) {
   ASSERT_EQ(mkdir("a.o", 0755), 0);
   c99Mode = 1;
   EXPECT_EXIT(objectOutputName("a.c", "o"), testing::ExitedWithCode(40), "");
+  // The same for the -o file itself (a registry recompile's object name).
+  FlagOptionTable[ROW_c].count = 1;
+  outputFile = const_cast<char*>("a.o");
+  EXPECT_EXIT(objectOutputName("b.c", "o"), testing::ExitedWithCode(40), "");
+  FlagOptionTable[ROW_c].count = 0;
+  outputFile = nullptr;
   c99Mode = 0;
   char* name = objectOutputName("a.c", "o");
   EXPECT_STREQ(name, "a.o");

@@ -10,6 +10,7 @@
 #include "cleanup.h"
 #include "command_line.h"
 #include "programs.h"
+#include "run_state.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -31,9 +32,11 @@ class Programs : public testing::Test {
   void TearDown() override {
     reset();
     unsetenv("ZQ_LINKER");
+    parsingConfigurationOptions = 1;
   }
 
   static void reset() {
+    parsingConfigurationOptions = 0;
     for (OptionList& list : optionLists) {
       std::free(list.items);
       list = OptionList{};
@@ -63,9 +66,12 @@ class Programs : public testing::Test {
     currentOptionText = nullptr;
   }
 
-  // "B...", "t...", "qpath=..." or "ZQ_LINKER=...", as the driver would see them.
+  // "B...", "t...", "qpath=..." or "ZQ_LINKER=...", as the driver would see
+  // them on the command line; "config" makes the later steps the stanza's.
   static void apply(const char* step) {
-    if (step[0] == 'B') {
+    if (std::strcmp(step, "config") == 0) {
+      parsingConfigurationOptions = 1;
+    } else if (step[0] == 'B') {
       runFlagHandler(handleOptionB, ROW_B, step);
     } else if (step[0] == 't') {
       runFlagHandler(handleOptionT, ROW_t, step);
@@ -201,6 +207,7 @@ TEST_F(Programs, ResolveProgramPath) {
       {{"qpath=cb"}, PROG_BACK_END, "/opt/zqCcode", "/opt/zqCcode", "1501-210"},
       {{"qpath=bx:/d"}, PROG_BACK_END, "/opt/zqCcode", "/opt/zqCcode", "1501-210"},
       {{"qpath="}, PROG_BACK_END, "/opt/zqCcode", "/opt/zqCcode", "1501-246"},
+      {{"config", "qpath="}, PROG_BACK_END, "/opt/zqCcode", "/opt/zqCcode", "1501-281"},
       {{"ZQ_LINKER=/usr/local/bin/ld.gold"}, PROG_LINKER, "/usr/bin/ld", "/usr/local/bin/ld", nullptr},
       {{"ZQ_LINKER=/usr/local/bin/ld.gold", "qpath=l:/q"}, PROG_LINKER, "/usr/bin/ld", "/q/ld", nullptr},
       {{"ZQ_LINKER="}, PROG_LINKER, "/usr/bin/ld", "/usr/bin/ld", nullptr},

@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "invocation.h"
 #include "optimization.h"
+#include "programs.h"
 #include "q_options.h"
 
 namespace {
@@ -164,6 +165,46 @@ TEST(HandleQOption, StaticLinkFamily) {
   }
   staticLink = ignoredNoStaticLibgcc = ignoredNoStaticZqLibraries = sharedOutput = 0;
   dynamicLinking = sharedZqLibraries = 1;
+}
+
+// The last entry of the back-end list, or "" when the list is empty.
+std::string lastBackEndWord() {
+  const OptionList& list = optionLists[PROG_BACK_END];
+  return list.count > 0 ? list.items[list.count - 1] : "";
+}
+
+TEST(HandleQOption, ExactNamesLetLongerNamesPass) {
+  struct Case {
+    const char* text;
+    int* setting;
+    int expected;   // the setting afterwards
+    bool passed;
+  } cases[] = {
+      {"qlib", &linkDefaultLibraries, 1, false},   {"qnolib", &linkDefaultLibraries, 0, false},
+      {"qlibposix", &linkDefaultLibraries, 0, true}, {"qcrt", &linkStartFiles, 1, false},
+      {"qnocrtx", &linkStartFiles, 1, true},        {"qreport", &reportRequested, 1, false},
+      {"qreportx", &reportRequested, 1, true},      {"qnoreport", &reportRequested, 0, false},
+  };
+  for (const Case& c : cases) {
+    std::string before = lastBackEndWord();
+    runQ(c.text);
+    EXPECT_EQ(*c.setting, c.expected) << c.text;
+    EXPECT_EQ(lastBackEndWord() == std::string("-") + c.text, c.passed) << c.text;
+    EXPECT_TRUE(c.passed || lastBackEndWord() == before) << c.text;
+  }
+  linkDefaultLibraries = linkStartFiles = 1;
+  reportRequested = 0;
+}
+
+TEST(HandleQOption, MkshrobjInSpuOrCellosModeIsPassed) {
+  int* modes[] = {&spuMode, &cellOsVariant};
+  for (int* mode : modes) {
+    *mode = 1;
+    runQ("qmkshrobj");
+    *mode = 0;
+    EXPECT_EQ(sharedOutput, 0);
+    EXPECT_EQ(lastBackEndWord(), "-qmkshrobj");
+  }
 }
 
 TEST(HandleQOption, TemplateOptions) {

@@ -21,6 +21,7 @@
 #include "command_line.h"
 #include "configuration_attributes.h"
 #include "messages.h"
+#include "q_options.h"
 #include "programs.h"
 #include "run_state.h"
 #include "run_step.h"
@@ -115,6 +116,54 @@ TEST_F(StepEnvironment, ExportIsShownOnlyWhenAskedAndUnderVOrHash) {
             "exec: export(export,ZQ_RUNSTEP_TEST=two,NULL) \n"
             "export \"ZQ_RUNSTEP_TEST=a b\" \n");
   EXPECT_STREQ(getenv("ZQ_RUNSTEP_TEST"), "a b");
+}
+
+// The start-up and configuration exports in their fixed order, the SPU ones
+// only when set, the assembler attribute replacing the slot and -qasm_as
+// winning for ZQ_ASM_AS.
+TEST_F(StepEnvironment, ToolEnvironmentInItsOrder) {
+  struct Setting {
+    const char* attribute;
+    char value[16];
+  } settings[] = {{"as", "/cfg/as"}, {"spu_ld", "/cfg/spuld"}, {"defaultmsg", "/cfg/msg"}};
+  for (Setting& setting : settings) {
+    int row = findAttribute(setting.attribute, std::strlen(setting.attribute));
+    ASSERT_GE(row, 0) << setting.attribute;
+    AttributeTable[row].value = setting.value;
+  }
+  const char* savedAs = ToolPathTable[TOOL_AS];
+  char requested[] = "/q/as";
+  asmAsRequested = 1;
+  asmAsPath = requested;
+  FlagOptionTable[ROW_v].count = 1;
+  CommandDisplayHook = showCommandShell;
+  testing::internal::CaptureStdout();
+  exportToolEnvironment();
+  std::fflush(stdout);
+  std::string shown = testing::internal::GetCapturedStdout();
+  for (Setting& setting : settings) {
+    int row = findAttribute(setting.attribute, std::strlen(setting.attribute));
+    AttributeTable[row].value = nullptr;
+  }
+  asmAsRequested = 0;
+  asmAsPath = nullptr;
+  ToolPathTable[TOOL_AS] = savedAs;
+
+  std::istringstream lines(shown);
+  std::vector<std::string> names;
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_EQ(line.compare(0, 7, "export "), 0) << line;
+    names.push_back(line.substr(7, line.find('=') - 7));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"ZQ_LINKER", "ZQ_DIS", "ZQ_AS", "ZQ_SPU_LINKER",
+                                             "ZQ_ASM_AS", "ZQ_DEFMSG", "ZQ_BOLT", "ZQ_AREX",
+                                             "ZQ_IPAMSG", "ZQ_BACKEND", "ZQ_BACKENDMSG"}));
+  EXPECT_THAT(shown, HasSubstr("export ZQ_AS=/cfg/as \nexport ZQ_SPU_LINKER=/cfg/spuld \n"
+                               "export ZQ_ASM_AS=/q/as \nexport ZQ_DEFMSG=/cfg/msg \n"));
+  EXPECT_THAT(shown, HasSubstr("export ZQ_IPAMSG=kelimsg.cat \n"));
+  for (const char* name : {"ZQ_AS", "ZQ_SPU_LINKER", "ZQ_ASM_AS", "ZQ_DEFMSG", "ZQ_BOLT",
+                           "ZQ_AREX", "ZQ_IPAMSG", "ZQ_BACKENDMSG"})
+    unsetenv(name);
 }
 
 class StepProgramCache : public testing::Test {
@@ -346,6 +395,25 @@ TEST_F(RunStep, PreprocessedOutputInTheDirectoryIsReplaced) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "exec: /bin/sh(/bin/sh,-c,echo new,NULL) \n>" + output + "\n");
   EXPECT_EQ(contents(output), "new\n");
+}
+
+// Interrupts are held only while the step is forked: neither the driver nor
+// the step keeps them blocked.
+TEST_F(RunStep, InterruptsAreNotLeftBlocked) {
+  setShellCommand("grep -q '^SigBlk:[[:space:]]*0*$' /proc/$$/status");
+  EXPECT_EQ(runStep("/bin/sh", PROG_STEP), 0);
+  sigset_t mask;
+  ASSERT_EQ(sigprocmask(SIG_BLOCK, nullptr, &mask), 0);
+  for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT})
+    EXPECT_FALSE(sigismember(&mask, signalNumber)) << signalNumber;
+}
+
+// A SIGCHLD ignored at start would lose every step's status.
+TEST_F(RunStep, IgnoredChildSignalStillGivesTheStatus) {
+  std::signal(SIGCHLD, SIG_IGN);
+  setShellCommand("exit 3");
+  EXPECT_EQ(runStep("/bin/sh", PROG_STEP), 3);
+  std::signal(SIGCHLD, SIG_DFL);
 }
 
 // The handler waits for the running step, not for whichever child ends first:
