@@ -249,9 +249,7 @@ int compareNames(const void* a, const void* b) {
 // Starts argv[0] through the search path, its standard output on `outputFd`
 // when that is not -1; -1 when no child was made.
 pid_t startHelper(char** argv, int outputFd, int unusedFd) {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  pid_t pid = fork();
+  pid_t pid = forkStepProcess();
   if (pid != 0) return pid;
   if (outputFd >= 0) {
     if (dup2(outputFd, STDOUT_FILENO) < 0) _exit(kStatusNotStarted);
@@ -271,7 +269,6 @@ pid_t startHelper(char** argv, int outputFd, int unusedFd) {
 
 int waitHelper(pid_t pid) {
   if (pid < 0) return kStatusNotStarted;
-  runningStepPid = pid;
   int status = 0;
   pid_t ended;
   while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {

@@ -154,9 +154,7 @@ void acceptChildStatuses() {
     std::signal(SIGCHLD, SIG_DFL);
 }
 
-[[noreturn]] void runChild(const char* resolved, char** argv, const sigset_t* mask) {
-  resetInterruptHandlers();
-  restoreSignalMask(mask);
+[[noreturn]] void runChild(const char* resolved, char** argv) {
   if (preprocessingAssembler && redirectStdout) redirectStandardOutput();
   execvp(resolved, argv);
   int error = errno;
@@ -211,21 +209,13 @@ int runStep(const char* path, int program) {
   if (commandsShown()) CommandDisplayHook(resolved, command.items, "", "");
   if (optionCount(ROW_hash) > 0) return 0;
 
-  acceptChildStatuses();
-  flushStandardStreams();
-  sigset_t mask;
-  blockInterrupts(&mask);
-  pid_t pid = fork();
+  pid_t pid = forkStepProcess();
   if (pid < 0) {
-    int error = errno;
-    restoreSignalMask(&mask);
-    printMessage(MSG_FORK_FAILED, SEV_SEVERE, systemErrorText(error));
+    printMessage(MSG_FORK_FAILED, SEV_SEVERE, systemErrorText(errno));
     cleanupAndExit(kStatusForkFailed);
   }
-  if (pid == 0) runChild(resolved, command.items, &mask);
+  if (pid == 0) runChild(resolved, command.items);
 
-  runningStepPid = pid;
-  restoreSignalMask(&mask);
   int status = 0;
   pid_t ended;
   while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
@@ -246,6 +236,27 @@ int runStep(const char* path, int program) {
 }
 
 int runLinkStep(const char* path, int program, int ignored) { return runStep(path, program); }
+
+pid_t forkStepProcess() {
+  acceptChildStatuses();
+  flushStandardStreams();
+  sigset_t mask;
+  blockInterrupts(&mask);
+  pid_t pid = fork();
+  if (pid < 0) {
+    int error = errno;
+    restoreSignalMask(&mask);
+    errno = error;
+    return pid;
+  }
+  if (pid == 0) {
+    resetInterruptHandlers();
+  } else {
+    runningStepPid = pid;
+  }
+  restoreSignalMask(&mask);
+  return pid;
+}
 
 void exportVariable(const char* value, const char* name, int show) {
   std::size_t size = std::strlen(name) + std::strlen(value) + 2;

@@ -15,6 +15,12 @@ void showCommandShell(const char* path, char** argv, const char* text1, const ch
 int runStep(const char* path, int program);
 int runLinkStep(const char* path, int program, int ignored);
 
+// Forks the child of a step (-1 with errno when fork fails, 0 in the child).
+// Interrupts wait until the parent has noted the child in runningStepPid, so
+// the handler always waits for it; the child starts without the driver's
+// interrupt handler and with its standard streams flushed.
+pid_t forkStepProcess();
+
 // The step child being waited for, 0 when none runs; the interrupt handler
 // waits for this one only (the lister is a child too).
 extern volatile pid_t runningStepPid;
