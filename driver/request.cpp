@@ -16,6 +16,7 @@
 #include "link_step.h"
 #include "messages.h"
 #include "optimization.h"
+#include "option_framework.h"
 #include "output_names.h"
 #include "q_options.h"
 #include "run_state.h"
@@ -92,28 +93,32 @@ void refuseBadObjectMode() {
   }
 }
 
+// The report contents of -qlistfmt, HTML group first: each query, its bit in
+// the mask, and whether it asks for HTML.
+using ReportRepository = VelmorCompilers::OptionProcessors::Version6::CandCPPOptionsRepository;
+struct ReportQuery {
+  bool (ReportRepository::*asked)() const;
+  unsigned kind;
+  bool html;
+};
+const ReportQuery ReportQueries[] = {
+    {&ReportRepository::getHtmlTransforms, 2, true}, {&ReportRepository::getHtmlData, 4, true},
+    {&ReportRepository::getHtmlPdf, 8, true},        {&ReportRepository::getHtmlInlines, 1, true},
+    {&ReportRepository::getXmlTransforms, 2, false}, {&ReportRepository::getXmlData, 4, false},
+    {&ReportRepository::getXmlPdf, 8, false},        {&ReportRepository::getXmlInlines, 1, false},
+};
+
 unsigned requestedReportKinds(bool* html) {
-  auto& repository = commandLineProcessor->repository();
-  unsigned htmlKinds = 0;
-  unsigned xmlKinds = 0;
-  repository.beforeAccess();
-  if (repository.getHtmlTransforms()) htmlKinds |= 2;
-  repository.beforeAccess();
-  if (repository.getHtmlData()) htmlKinds |= 4;
-  repository.beforeAccess();
-  if (repository.getHtmlPdf()) htmlKinds |= 8;
-  repository.beforeAccess();
-  if (repository.getHtmlInlines()) htmlKinds |= 1;
-  repository.beforeAccess();
-  if (repository.getXmlTransforms()) xmlKinds |= 2;
-  repository.beforeAccess();
-  if (repository.getXmlData()) xmlKinds |= 4;
-  repository.beforeAccess();
-  if (repository.getXmlPdf()) xmlKinds |= 8;
-  repository.beforeAccess();
-  if (repository.getXmlInlines()) xmlKinds |= 1;
-  *html = htmlKinds != 0;
-  return htmlKinds | xmlKinds;
+  ReportRepository& repository = commandLineProcessor->repository();
+  unsigned kinds = 0;
+  *html = false;
+  for (const ReportQuery& query : ReportQueries) {
+    repository.beforeAccess();
+    if (!(repository.*query.asked)()) continue;
+    kinds |= query.kind;
+    if (query.html) *html = true;
+  }
+  return kinds;
 }
 
 void startLister(bool html) {
