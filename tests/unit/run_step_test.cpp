@@ -400,7 +400,8 @@ TEST_F(RunStep, PreprocessedOutputInTheDirectoryIsReplaced) {
 // Interrupts are held only while the step is forked: neither the driver nor
 // the step keeps them blocked.
 TEST_F(RunStep, InterruptsAreNotLeftBlocked) {
-  setShellCommand("grep -q '^SigBlk:[[:space:]]*0*$' /proc/$$/status");
+  // exec: the mask the step started with, not that of a shell forking grep.
+  setShellCommand("exec grep -q '^SigBlk:[[:space:]]*0*$' /proc/self/status");
   EXPECT_EQ(runStep("/bin/sh", PROG_STEP), 0);
   sigset_t mask;
   ASSERT_EQ(sigprocmask(SIG_BLOCK, nullptr, &mask), 0);
