@@ -18,30 +18,18 @@ namespace {
 
 const char kSourceLineFormat[] = "%s:\n";
 
-void add(const char* word) { addToOptionList(PROG_STEP, xstrdup(word)); }
-
-void addPlaceholder(const char* path) {
-  const char* slash = path ? std::strrchr(path, '/') : nullptr;
-  add(slash ? slash + 1 : (path ? path : ""));
-}
-
-void addList(int list) {
-  for (int i = 0; i < optionLists[list].count; ++i) add(optionLists[list].items[i]);
-}
-
 }  // namespace
 
 int runAssembler(const char* source) {
   const char* path = modeToolPath(TOOL_AS, "as", "as_64");
-  clearOptionList(PROG_STEP);
-  addPlaceholder(path);
-  add("-o");
+  startStepCommand(path);
+  addStepWord("-o");
   char* object = objectOutputName(source, "o");
-  add(object);
+  addStepWord(object);
   std::free(object);
-  addList(PROG_ASSEMBLER);
+  addStepWords(PROG_ASSEMBLER);
   const char* input = preprocessingAssembler ? asmPreprocessOutput : source;
-  add(input[0] == '-' ? (std::string("./") + input).c_str() : input);
+  addStepWord(input[0] == '-' ? (std::string("./") + input).c_str() : input);
   if (fileLists[KIND_CPP].count + fileLists[KIND_C].count + fileLists[KIND_ASM].count > 1)
     std::printf(kSourceLineFormat, source);
   return runStep(path, PROG_ASSEMBLER);
@@ -50,15 +38,14 @@ int runAssembler(const char* source) {
 int runDisassembler(const char* source) {
   assemblyProduced = 1;
   const char* path = ToolPathTable[TOOL_DIS];
-  clearOptionList(PROG_STEP);
-  addPlaceholder(path);
-  addList(PROG_DISASSEMBLER);
-  add("-o");
+  startStepCommand(path);
+  addStepWords(PROG_DISASSEMBLER);
+  addStepWord("-o");
   char* output = disassemblyOutputName(source);
-  add(output);
+  addStepWord(output);
   std::free(output);
   char* object = disassemblyInputName(source);
-  add(object);
+  addStepWord(object);
   int status = runStep(path, PROG_DISASSEMBLER);
   if (status == 0)
     removeFile(object);

@@ -241,3 +241,12 @@ void destroyCommandLineProcessor() {
   delete commandLineProcessor;
   commandLineProcessor = nullptr;
 }
+
+char* xstrdup(const std::string& text) { return xstrdup(text.c_str()); }
+
+char* copyText(const char* text, std::size_t length) {
+  char* copy = static_cast<char*>(xmalloc(length + 1));
+  std::memcpy(copy, text, length);
+  copy[length] = '\0';
+  return copy;
+}

@@ -1,6 +1,7 @@
 // The exit routine, temporary files, allocation wrappers and small helpers.
 #pragma once
 #include <cstddef>
+#include <string>
 
 struct TempFileRecord {
   int fd;
@@ -29,6 +30,9 @@ void removeDirectory(const char* path);
 void* xmalloc(std::size_t size);
 void* xrealloc(void* p, std::size_t size);
 char* xstrdup(const char* text);
+char* xstrdup(const std::string& text);
+// A new string of the first `length` characters of `text`.
+char* copyText(const char* text, std::size_t length);
 
 char* appendWord(char* text, const char* word);
 inline bool beginsWith(const char* text, const char* prefix) {

@@ -148,13 +148,6 @@ bool consumedIs(const char* text, int length, const char* word) {
 }
 
 // A copy of the first n characters of text.
-char* copyText(const char* text, int n) {
-  char* copy = static_cast<char*>(xmalloc(static_cast<std::size_t>(n) + 1));
-  std::memcpy(copy, text, static_cast<std::size_t>(n));
-  copy[n] = '\0';
-  return copy;
-}
-
 char* joinText(const char* a, const char* b, const char* c = "") {
   std::size_t la = std::strlen(a), lb = std::strlen(b), lc = std::strlen(c);
   char* text = static_cast<char*>(xmalloc(la + lb + lc + 1));

@@ -56,24 +56,15 @@ const char kMoveProgram[] = "/bin/mv";
 const int kObjectLinkFailed = 255;
 const int kListLineSize = 1025;
 
-void add(const char* word) { addToOptionList(PROG_STEP, xstrdup(word)); }
-
 void addJoined(const char* option, const char* value) {
-  add((std::string(option) + (value ? value : "")).c_str());
-}
-
-// The configured path's base name stands in until runStep resolves the path.
-void startCommand(const char* path) {
-  clearOptionList(PROG_STEP);
-  const char* slash = path ? std::strrchr(path, '/') : nullptr;
-  add(slash ? slash + 1 : (path ? path : ""));
+  addStepWord((std::string(option) + (value ? value : "")).c_str());
 }
 
 void addList(int list, const char* leaveOut = nullptr) {
   for (int i = 0; i < optionLists[list].count; ++i) {
     const char* item = optionLists[list].items[i];
     if (leaveOut && std::strncmp(item, leaveOut, std::strlen(leaveOut)) == 0) continue;
-    add(item);
+    addStepWord(item);
   }
 }
 
@@ -113,10 +104,10 @@ void addRegistryRecompileOptions() {
   for (;;) {
     const char* end = std::strchr(start, separator);
     if (end == nullptr) {
-      add(start);
+      addStepWord(start);
       return;
     }
-    add(std::string(start, end).c_str());
+    addStepWord(std::string(start, end).c_str());
     start = end + 1;
   }
 }
@@ -126,7 +117,7 @@ void addRegistryRecompileOptions() {
 bool addOutputsAndFiles(const char* source, bool recordObject) {
   if (dependencyOutput) {
     char* option = dependencyFileOption(source, "d");
-    add(option);
+    addStepWord(option);
     std::free(option);
   }
   char* object = objectOutputName(source, "o");
@@ -138,15 +129,15 @@ bool addOutputsAndFiles(const char* source, bool recordObject) {
     addToFileList(KIND_OBJECT_MADE, object);
   addJoined(kObjectOption, object);
   if (!recordObject) std::free(object);
-  add(notAnOption(source).c_str());
-  add(intermediateFiles[0]);
-  add(intermediateFiles[1]);
-  add(kNullDevice);
+  addStepWord(notAnOption(source).c_str());
+  addStepWord(intermediateFiles[0]);
+  addStepWord(intermediateFiles[1]);
+  addStepWord(kNullDevice);
   prepareListingPieces();
   const char* piece = listingPieces[LISTING_PIECE_FRONT_END];
-  add(listingPrint && piece ? piece : kNullDevice);
-  add(kNullDevice);
-  add(intermediateFiles[2]);
+  addStepWord(listingPrint && piece ? piece : kNullDevice);
+  addStepWord(kNullDevice);
+  addStepWord(intermediateFiles[2]);
   return true;
 }
 
@@ -161,31 +152,31 @@ int runBackEnd(const char* source) {
   bool ipa = ipaCompileChosen();
   const char* path = ToolPathTable[ipa ? TOOL_IPA : TOOL_CODE];
   int program = ipa ? PROG_IPA_COMPILE : PROG_BACK_END;
-  startCommand(path);
+  startStepCommand(path);
   if (ipa) {
-    add(kIpaCompile);
+    addStepWord(kIpaCompile);
     if (optionGiven(ROW_V))
-      add(kShellVerbose);
+      addStepWord(kShellVerbose);
     else if (optionGiven(ROW_v))
-      add(kVerbose);
-    if (ipaRequested && !optionGiven(ROW_c) && !optionGiven(ROW_S) && !listingRequested) add(kIpaNoObject);
+      addStepWord(kVerbose);
+    if (ipaRequested && !optionGiven(ROW_c) && !optionGiven(ROW_S) && !listingRequested) addStepWord(kIpaNoObject);
   }
   addList(program);
-  add(intermediateFiles[0]);
-  add(intermediateFiles[1]);
+  addStepWord(intermediateFiles[0]);
+  addStepWord(intermediateFiles[1]);
   // In SPU mode the back end writes the -S output itself.
   char* output = spuMode && optionGiven(ROW_S) ? assemblerOutputName(source, "s") : objectOutputName(source, "o");
-  add(output);
+  addStepWord(output);
   std::free(output);
   const char* backEndPiece = listingPieces[LISTING_PIECE_BACK_END];
   if (ipa) {
     const char* ipaPiece = listingPieces[LISTING_PIECE_IPA];
-    add(ipaPiece ? ipaPiece : kNullDevice);
+    addStepWord(ipaPiece ? ipaPiece : kNullDevice);
     if (backEndPiece) exportVariable(backEndPiece, kBackEndListingVariable, 1);
   } else {
-    add(backEndPiece ? backEndPiece : kNullDevice);
+    addStepWord(backEndPiece ? backEndPiece : kNullDevice);
   }
-  add(intermediateFiles[2]);
+  addStepWord(intermediateFiles[2]);
   return runStep(path, program);
 }
 
@@ -244,11 +235,11 @@ void createAsmObjectList() {
 int compileCppSource(char* source) {
   if (skippedUnderE(source)) return 0;
   const char* path = ToolPathTable[TOOL_CPPCOMP];
-  startCommand(path);
+  startStepCommand(path);
   languageMode = 2;
   printSourceLineWhenSeveral(source);
   addList(PROG_C_FRONT_END, registryRecompileMode ? kRegistryIncludePrefix : nullptr);
-  if (testOptions != nullptr) add(testOptions);
+  if (testOptions != nullptr) addStepWord(testOptions);
   addRegistryRecompileOptions();
   addAsmAsOption();
   addJoined(kCppStdincOption, IncludeDirectoryTable[INCLUDE_ZQC_CPP]);
@@ -268,13 +259,13 @@ int compileCppSource(char* source) {
 int compileCSource(char* source) {
   if (skippedUnderE(source)) return 0;
   const char* path = ToolPathTable[TOOL_CCOMP];
-  startCommand(path);
+  startStepCommand(path);
   if (languageMode == 2) applyOptionList(PROG_STEP, xstrdup(ToolPathTable[TOOL_ZQCCOPT]));
   bool preprocessing = optionGiven(ROW_P) || optionGiven(ROW_E);
   if (!preprocessing) printSourceLineWhenSeveral(source);
   if (preprocessingAssembler) {
-    if (!preprocessing) add(kPreprocessOnly);
-    add(kAssemblerSource);
+    if (!preprocessing) addStepWord(kPreprocessOnly);
+    addStepWord(kAssemblerSource);
   }
   addList(PROG_C_FRONT_END);
   addAsmAsOption();
@@ -283,7 +274,7 @@ int compileCSource(char* source) {
   std::size_t size = sizeof kKelIncludeFormat + std::strlen(ToolPathTable[TOOL_KEL_PATH]);
   std::vector<char> kelInclude(size);
   std::snprintf(kelInclude.data(), size, kKelIncludeFormat, ToolPathTable[TOOL_KEL_PATH]);
-  add(kelInclude.data());
+  addStepWord(kelInclude.data());
   if (!addOutputsAndFiles(source, true)) return 1;
   int status = runStep(path, PROG_C_FRONT_END);
   if (status != 0) return status;
@@ -309,9 +300,9 @@ int runWcodeChecker(char* command, char* w0, char* dash, char* w1, char* w2) {
   }
   // Without a program runStep reports the unset program and ends the run.
   const char* program = words.empty() ? nullptr : words[0];
-  if (program != nullptr) add(program);
-  for (char* file : {w0, dash, w1, w2}) add(file);
-  for (std::size_t i = 1; i < words.size(); ++i) add(words[i]);
+  if (program != nullptr) addStepWord(program);
+  for (char* file : {w0, dash, w1, w2}) addStepWord(file);
+  for (std::size_t i = 1; i < words.size(); ++i) addStepWord(words[i]);
   int status = runStep(program, PROG_STEP);
   std::free(copy);
   std::free(defaultCopy);
@@ -338,21 +329,21 @@ void linkAsmObjectFiles(char* listFile, char* source, int compileStatus) {
   std::vector<std::string> names = readObjectList(list);
   if (!names.empty()) {
     const char* driver = ToolPathTable[TOOL_ZQC];
-    startCommand(driver);
+    startStepCommand(driver);
     char* object = objectOutputName(source, "o");
     std::string objectArgument = notAnOption(object);
     std::free(object);
-    add(objectArgument.c_str());
+    addStepWord(objectArgument.c_str());
     char* temporary = makeTempFile(kAsmObjectListPrefix);
-    for (const std::string& name : names) add(notAnOption(name.c_str()).c_str());
-    if (sixtyFourBit()) add(kAddressMode64);
-    add(kRelocatableLink);
-    add(kObjectOption);
-    add(temporary);
+    for (const std::string& name : names) addStepWord(notAnOption(name.c_str()).c_str());
+    if (sixtyFourBit()) addStepWord(kAddressMode64);
+    addStepWord(kRelocatableLink);
+    addStepWord(kObjectOption);
+    addStepWord(temporary);
     if (runStep(driver, PROG_STEP) != 0) objectLinkFailed(temporary);
-    startCommand(kMoveProgram);
-    add(temporary);
-    add(objectArgument.c_str());
+    startStepCommand(kMoveProgram);
+    addStepWord(temporary);
+    addStepWord(objectArgument.c_str());
     if (runStep(kMoveProgram, PROG_STEP) != 0) objectLinkFailed(temporary);
     removeListedFiles(readObjectList(list));
     removeFile(temporary);

@@ -54,8 +54,8 @@ std::vector<std::string> pagerWords() {
 void showFile(const std::string& file) {
   std::vector<std::string> words = pagerWords();
   clearOptionList(PROG_STEP);
-  for (const std::string& word : words) addToOptionList(PROG_STEP, xstrdup(word.c_str()));
-  addToOptionList(PROG_STEP, xstrdup(file.c_str()));
+  for (const std::string& word : words) addStepWord(word.c_str());
+  addStepWord(file.c_str());
   exitStatus = runStep(words[0].c_str(), PROG_STEP);
 }
 
@@ -123,8 +123,8 @@ void printVersionAndExit() {
   if (!versionVerbose) cleanupAndExit(0);
   std::puts(driverBuildLine);
   clearOptionList(PROG_STEP);
-  addToOptionList(PROG_STEP, xstrdup(ToolPathTable[TOOL_CCOMP] ? ToolPathTable[TOOL_CCOMP] : ""));
-  addToOptionList(PROG_STEP, xstrdup(kVersionOption));
+  addStepWord(ToolPathTable[TOOL_CCOMP] ? ToolPathTable[TOOL_CCOMP] : "");
+  addStepWord(kVersionOption);
   int status = runStep(ToolPathTable[TOOL_CCOMP], PROG_C_FRONT_END);
   if (status == 0 && stepProgramExists(ToolPathTable[TOOL_CPPCOMP], PROG_CPP_FRONT_END, 0))
     status = runStep(ToolPathTable[TOOL_CPPCOMP], PROG_CPP_FRONT_END);

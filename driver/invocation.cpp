@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "configuration_file.h"
 #include "messages.h"
+#include "output_names.h"
 
 const char* invocationName = nullptr;
 const char* stanzaName = nullptr;
@@ -57,11 +58,6 @@ const ProcessorModeRow ProcessorModeTable[] = {
 
 bool rowHolds(const LanguageRow& row, const char* name) {
   return row.test == NAME_EQUALS ? std::strcmp(name, row.text) == 0 : beginsWith(name, row.text);
-}
-
-const char* afterLastSlash(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash ? slash + 1 : path;
 }
 
 // The value of a -F word at index i of words, or NULL when it has none.
@@ -150,7 +146,7 @@ void splitConfigChoice(char* value, char** file, char** stanza) {
 }
 
 void chooseConfiguration(const char* programPath, int count, char** words) {
-  invocationName = afterLastSlash(programPath);
+  invocationName = baseName(programPath);
   const char* environmentChoice = std::getenv(kEnvironmentConfig);
   if (environmentChoice != nullptr && *environmentChoice != '\0') {
     char* file = nullptr;

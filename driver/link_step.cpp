@@ -149,10 +149,8 @@ const DefaultedFile DefaultedFiles[] = {
     {"crt", TOOL_CRT},   {"crt_64", TOOL_CRT_64}, {"mcrt", TOOL_MCRT},
     {"mcrt_64", TOOL_MCRT_64}, {"gcrt", TOOL_GCRT}, {"gcrt_64", TOOL_GCRT_64}};
 
-void add(const char* word) { addToOptionList(PROG_STEP, xstrdup(word)); }
-
 void addList(char** items) {
-  for (int i = 0; items != nullptr && items[i] != nullptr; ++i) add(items[i]);
+  for (int i = 0; items != nullptr && items[i] != nullptr; ++i) addStepWord(items[i]);
 }
 
 // The value is copied (or expanded into a new string), so every word stays
@@ -200,11 +198,6 @@ unsigned linkConditions() {
   if (!sharedZqLibraries) conditions |= IF_STATIC_ZQ;
   if (staticLink || !dynamicLinking) conditions |= IF_STATIC_GCC;
   return conditions;
-}
-
-const char* baseName(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash ? slash + 1 : path;
 }
 
 bool registryRecompilesAtLink() {
@@ -418,26 +411,25 @@ int buildAndRunLink(ListingBase** report, unsigned reportKinds,
   bool startFiles = linkStartFiles && !relocatableLink;
   bool libraries = !relocatableLink && linkDefaultLibraries;
 
-  clearOptionList(PROG_STEP);
-  add(baseName(path));
+  startStepCommand(path);
   if (throughIpa) {
-    add(kIpaLinkWord);
+    addStepWord(kIpaLinkWord);
     if (optionCount(ROW_V) > 0)
-      add(kShellVerboseWord);
+      addStepWord(kShellVerboseWord);
     else if (optionCount(ROW_v) > 0)
-      add(kVerboseWord);
+      addStepWord(kVerboseWord);
     addList(optionLists[PROG_IPA_LINK].items);
   }
   if (!spuMode) {
-    add(kEhFrameHeader);
-    if (passQyToLinker) add(kPassQy);
-    if (!cellOsVariant) add(hvxMode ? kEmulationHvx : mode64 ? kEmulation64 : kEmulation32);
+    addStepWord(kEhFrameHeader);
+    if (passQyToLinker) addStepWord(kPassQy);
+    if (!cellOsVariant) addStepWord(hvxMode ? kEmulationHvx : mode64 ? kEmulation64 : kEmulation32);
   }
-  if (stripOutput) add(kStripWord);
+  if (stripOutput) addStepWord(kStripWord);
   if (sharedOutput)
-    add(kSharedWord);
+    addStepWord(kSharedWord);
   else if (staticLink)
-    add(kStaticWord);
+    addStepWord(kStaticWord);
   addList(optionLists[PROG_LINKER].items);
 
   if (startFiles && !sharedOutput) appendPiece(PIECE_START_FILE, mode64, conditions);
@@ -452,15 +444,15 @@ int buildAndRunLink(ListingBase** report, unsigned reportKinds,
   for (int i = 0; i < inputs.count; ++i) {
     const char* input = inputs.items[i];
     if (!throughIpa && beginsWith(input, kOutputWord) && input[std::strlen(kOutputWord)] != '\0') {
-      add(kOutputWord);
-      add(input + std::strlen(kOutputWord));
+      addStepWord(kOutputWord);
+      addStepWord(input + std::strlen(kOutputWord));
     } else {
-      add(input);
+      addStepWord(input);
     }
   }
 
   if (libraries) appendPiece(PIECE_OPT_LIBRARIES, mode64, conditions);
-  if (linkerSysroot != nullptr) add((std::string(kSysrootWord) + linkerSysroot).c_str());
+  if (linkerSysroot != nullptr) addStepWord((std::string(kSysrootWord) + linkerSysroot).c_str());
   if (smpRequested && !smpLibrariesAdded) {
     appendPiece(PIECE_SMP_LIBRARIES, mode64, conditions);
     smpLibrariesAdded = 1;

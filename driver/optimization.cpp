@@ -17,7 +17,7 @@ namespace {
 
 const char kOptimizeOption[] = "-O";
 
-void addWord(int list, const std::string& word) { addToOptionList(list, xstrdup(word.c_str())); }
+void addWord(int list, const std::string& word) { addToOptionList(list, xstrdup(word)); }
 
 }  // namespace
 

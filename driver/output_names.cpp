@@ -39,11 +39,6 @@ const int kPieceCopyOrder[3] = {LISTING_PIECE_FRONT_END, LISTING_PIECE_IPA, LIST
 bool compilingToObjectOnly() { return optionCount(ROW_c) > 0 && optionCount(ROW_S) == 0; }
 bool producingAssembly() { return optionCount(ROW_S) > 0; }
 
-const char* baseName(const char* path) {
-  int separator = findLastSeparator(path);
-  return separator < 0 ? path : path + separator + 1;
-}
-
 std::string directoryPrefix(const char* directory) {
   std::string prefix = directory;
   if (prefix.empty() || prefix.back() != kSeparator) prefix += kSeparator;
@@ -57,8 +52,6 @@ std::string withoutSuffix(const std::string& name) {
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name;
   return name.substr(0, dot);
 }
-
-char* heapCopy(const std::string& text) { return xstrdup(text.c_str()); }
 
 // An output name under the -o conditions of its kind; c99 refuses a directory.
 char* outputName(const char* source, const char* suffix, bool outputApplies) {
@@ -75,14 +68,14 @@ char* outputName(const char* source, const char* suffix, bool outputApplies) {
     printMessage(MSG_BAD_VALUE, SEV_SEVERE, "-o");
     cleanupAndExit(40);
   }
-  return heapCopy(name);
+  return xstrdup(name);
 }
 
 // The step writes into the driver's own empty file, so nothing planted under
 // the predictable name in a shared temporary directory is followed.
 void preparePiece(int piece) {
   if (listingPieces[piece] != nullptr) return;
-  char* name = heapCopy(std::string(listingBase) + kPieceLetters[piece] + "." + kListingSuffix);
+  char* name = xstrdup(std::string(listingBase) + kPieceLetters[piece] + "." + kListingSuffix);
   checkNameLength(name);
   int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
   if (fd < 0) {
@@ -178,7 +171,7 @@ char* replaceSuffix(const char* path, const char* suffix) {
     name += '.';
   else
     name.erase(dot + 1);
-  return heapCopy(name + suffix);
+  return xstrdup(name + suffix);
 }
 
 char* objectOutputName(const char* source, const char* suffix) {
@@ -195,12 +188,12 @@ char* dependencyFileOption(const char* source, const char* suffix) {
     option += dependencyFile;
     if (isDirectory(dependencyFile))
       option += std::string(1, kSeparator) + withoutSuffix(baseName(source)) + "." + suffix;
-    return heapCopy(option);
+    return xstrdup(option);
   }
   char* object = objectOutputName(source, suffix);
   option += withoutSuffix(object) + "." + suffix;
   std::free(object);
-  return heapCopy(option);
+  return xstrdup(option);
 }
 
 char* disassemblyOutputName(const char* source) {
@@ -213,7 +206,7 @@ char* disassemblyOutputName(const char* source) {
     name = kCurrentDirectory;
   name += replaced;
   std::free(replaced);
-  return heapCopy(name);
+  return xstrdup(name);
 }
 
 char* disassemblyInputName(const char* source) {
@@ -221,7 +214,7 @@ char* disassemblyInputName(const char* source) {
   if (replaced[0] != '-') return replaced;
   std::string name = std::string(kCurrentDirectory) + replaced;
   std::free(replaced);
-  return heapCopy(name);
+  return xstrdup(name);
 }
 
 char* defaultExecutableName() {
@@ -229,7 +222,7 @@ char* defaultExecutableName() {
   std::string name;
   if (outputDirectory != nullptr) name = directoryPrefix(outputDirectory);
   name += sharedOutput ? kSharedObjectName : kExecutableName;
-  return heapCopy(name);
+  return xstrdup(name);
 }
 
 char* listingFileName(const char* source) {
@@ -310,4 +303,10 @@ void assembleListingFile() {
   }
   closePieces(pieces);
   if (name != nullListing) std::free(name);
+}
+
+const char* baseName(const char* path) {
+  if (path == nullptr) return "";
+  int separator = findLastSeparator(path);
+  return separator < 0 ? path : path + separator + 1;
 }

@@ -23,6 +23,9 @@ void cleanupSourceTemporaries();
 void removeListingPieces();
 // Index of the last "/" in path, -1 when none.
 int findLastSeparator(const char* path);
+// The text after the last separator of `path` (all of it when it has none;
+// "" for NULL).
+const char* baseName(const char* path);
 // The first "/" in path, or NULL.
 char* findFirstSeparator(const char* path);
 // Whether name ends in "." and the suffix of the "a" or "so" SuffixTable row.

@@ -1,6 +1,7 @@
 // The program table and its letters, the option and file lists, the suffix
 // table and program-path resolution with -B, -t, -qpath and ZQ_LINKER.
 #include "programs.h"
+#include "output_names.h"
 #include "run_state.h"
 
 #include <cstdlib>
@@ -48,18 +49,6 @@ const char DEFAULT_T_PREFIX[] = "/lib/n/";
 void replaceText(char** slot, char* value) {
   if (*slot != nullptr && **slot != '\0') std::free(*slot);
   *slot = value;
-}
-
-char* copyText(const char* text, std::size_t length) {
-  char* copy = static_cast<char*>(xmalloc(length + 1));
-  std::memcpy(copy, text, length);
-  copy[length] = '\0';
-  return copy;
-}
-
-const char* baseName(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash != nullptr ? slash + 1 : path;
 }
 
 char* joinPath(const char* directory, const char* path) {
@@ -260,4 +249,15 @@ void moveLastToFront(int list) {
   char* last = options.items[options.count - 1];
   std::memmove(options.items + 1, options.items, (options.count - 1) * sizeof(char*));
   options.items[0] = last;
+}
+
+void startStepCommand(const char* path) {
+  clearOptionList(PROG_STEP);
+  addStepWord(baseName(path));
+}
+
+void addStepWord(const char* word) { appendToOptionList(PROG_STEP, xstrdup(word)); }
+
+void addStepWords(int list) {
+  for (int i = 0; i < optionLists[list].count; ++i) addStepWord(optionLists[list].items[i]);
 }

@@ -84,6 +84,14 @@ void addCountedFile(int kind, char* name);
 // Empties a list (count 0, items[0] NULL); the step builders do it to list 6.
 void clearOptionList(int list);
 
+// The step builders' command (option list 6): emptied, with the base name of
+// the configured path standing in until runStep resolves the path.
+void startStepCommand(const char* path);
+// Appends a copy of `word` to the command being built.
+void addStepWord(const char* word);
+// Appends copies of the entries of option list `list` to the command.
+void addStepWords(int list);
+
 char* resolveProgramPath(char* path, int program);
 void handleOptionB(int row, int length);
 void handleOptionT(int row, int length);

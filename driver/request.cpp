@@ -54,10 +54,8 @@ const AssemblerOptionRow AssemblerOptionTable[] = {
     {2, 0, -1, {"-a64", "-mppc64", "-many", nullptr}},
 };
 
-char* joined(const std::string& text) { return xstrdup(text.c_str()); }
-
 void exportConfigurationChoice() {
-  exportVariable(joined(std::string(configFilePath) + ":" + stanzaName), "ZQ_CONFIG", 1);
+  exportVariable(xstrdup(std::string(configFilePath) + ":" + stanzaName), "ZQ_CONFIG", 1);
   if (userConfigFilePath != nullptr) exportVariable(userConfigFilePath, "ZQC_USR_CONFIG", 1);
 }
 
@@ -129,9 +127,9 @@ void startLister(bool html) {
   listerConnection = new ListerConnection(name);
   exportVariable(name, "ZQ_LISTER_NAME", 1);
   const int debugLists[] = {PROG_C_FRONT_END, PROG_IPA_COMPILE, PROG_IPA_LINK};
-  for (int list : debugLists) addToOptionList(list, joined(std::string(kListerNameFormatDebug) + name));
+  for (int list : debugLists) addToOptionList(list, xstrdup(std::string(kListerNameFormatDebug) + name));
   const int nameLists[] = {PROG_C_FRONT_END, PROG_BACK_END, PROG_IPA_COMPILE, PROG_IPA_LINK};
-  for (int list : nameLists) addToOptionList(list, joined(std::string(kListerNameFormat) + name));
+  for (int list : nameLists) addToOptionList(list, xstrdup(std::string(kListerNameFormat) + name));
 }
 
 bool producesAssemblyOnly() {
@@ -212,7 +210,7 @@ void assembleSources() {
 
 char* preprocessedAssemblerName(const char* source, const char* temp, int keepInCurrentDirectory) {
   if (keepInCurrentDirectory) return replaceSuffix(source, "i");
-  return joined(std::string(temp) + ".s");
+  return xstrdup(std::string(temp) + ".s");
 }
 
 void appendAssemblerModeOptions() {

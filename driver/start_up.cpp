@@ -53,11 +53,9 @@ const OsVariantRow OsVariantTable[] = {
     {"cellos", &cellOsVariant, 0}, {"hvy", &hvyVariant, 1}, {"hvz", &hvzVariant, 1}, {nullptr, nullptr, 0},
 };
 
-char* joined(const std::string& text) { return xstrdup(text.c_str()); }
-
 // "name=value" into the environment without showing it; the string stays.
 void putEnvironment(const char* name, const char* value) {
-  if (putenv(joined(std::string(name) + "=" + value)) != 0) {
+  if (putenv(xstrdup(std::string(name) + "=" + value)) != 0) {
     printMessage(MSG_NO_MEMORY, SEV_SEVERE);
     cleanupAndExit(250);
   }
@@ -119,11 +117,11 @@ void applyAddressMode() {
 void setMessageAndHelpPaths() {
   const char* configured = attributeValue("defaultmsg");
   std::string directory = configured ? configured : ZQ_DEFAULT_MSG_DIR;
-  defaultCatalogPath = joined(directory + "/" + kCatalogName);
+  defaultCatalogPath = xstrdup(directory + "/" + kCatalogName);
   putEnvironment(kDefaultCatalogVariable, defaultCatalogPath);
   if (spuMode) ToolPathTable[TOOL_HELP_FILE] = kHelpFileSpu;
-  helpFilePaths[0] = joined(directory + "/" + kHelpFileCommon);
-  helpFilePaths[1] = joined(directory + "/" + (spuMode ? kHelpFileSpu : kHelpFileDriver));
+  helpFilePaths[0] = xstrdup(directory + "/" + kHelpFileCommon);
+  helpFilePaths[1] = xstrdup(directory + "/" + (spuMode ? kHelpFileSpu : kHelpFileDriver));
   helpFileNames[0] = kHelpFileCommon;
   helpFileNames[1] = ToolPathTable[TOOL_HELP_FILE];
 }
