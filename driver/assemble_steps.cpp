@@ -1,10 +1,9 @@
 // The assembler and disassembler steps.
 #include "assemble_steps.h"
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include "cleanup.h"
+#include "compile_steps.h"
 #include "configuration_attributes.h"
 #include "configuration_file.h"
 #include "invocation.h"
@@ -13,12 +12,6 @@
 #include "programs.h"
 #include "run_state.h"
 #include "run_step.h"
-
-namespace {
-
-const char kSourceLineFormat[] = "%s:\n";
-
-}  // namespace
 
 int runAssembler(const char* source) {
   const char* path = modeToolPath(TOOL_AS, "as", "as_64");
@@ -29,9 +22,8 @@ int runAssembler(const char* source) {
   std::free(object);
   addStepWords(PROG_ASSEMBLER);
   const char* input = preprocessingAssembler ? asmPreprocessOutput : source;
-  addStepWord(input[0] == '-' ? (std::string("./") + input).c_str() : input);
-  if (fileLists[KIND_CPP].count + fileLists[KIND_C].count + fileLists[KIND_ASM].count > 1)
-    std::printf(kSourceLineFormat, source);
+  addStepWord(fileArgument(input).c_str());
+  printSourceLineWhenSeveral(source);
   return runStep(path, PROG_ASSEMBLER);
 }
 

@@ -18,6 +18,7 @@
 #include "programs.h"
 #include "q_options.h"
 #include "run_state.h"
+#include "run_step.h"
 #include "saved_options.h"
 
 TempFileRecord* tempFileRegistry = nullptr;
@@ -39,8 +40,6 @@ const char SHOW_RMDIR[] = "rmdir: %s\n";
 // Settled at the first makeTempFile call; NULL means "/tmp".
 char* tempDirectory = nullptr;
 bool tempDirectoryChosen = false;
-
-bool showingCommands() { return optionCount(ROW_hash) > 0 || optionCount(ROW_v) > 0; }
 
 // The run's objects stay when it was asked to stop short of a link, or made none.
 bool objectsAreKept() {
@@ -142,7 +141,7 @@ void removeFile(const char* name) {
   if (name == nullptr) return;
   releaseTempFileRecord(name);
   if (keepTemporaries) return;
-  if (!showingCommands()) {
+  if (!commandsShown()) {
     unlink(name);
     return;
   }
@@ -159,7 +158,7 @@ void removeAndFreeFile(char* name) {
 }
 
 void removeDirectory(const char* path) {
-  if (!showingCommands()) {
+  if (!commandsShown()) {
     rmdir(path);
     return;
   }
@@ -213,12 +212,8 @@ void freeStringArray(char*** array, int n) {
 int compareStrings(const char** a, const char** b) { return std::strcmp(*a, *b); }
 
 int isDirectory(const char* path) {
-  if (path == nullptr) return 0;
-  char* copy = xstrdup(path);
   struct stat status;
-  int result = stat(copy, &status);
-  std::free(copy);
-  if (result != 0) return 0;
+  if (path == nullptr || stat(path, &status) != 0) return 0;
   // S_ISDIR rather than one mode bit: block devices and sockets share that bit.
   return S_ISDIR(status.st_mode) ? 1 : 0;
 }

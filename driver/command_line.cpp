@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 #include "cleanup.h"
 #include "configuration_attributes.h"
@@ -87,6 +86,7 @@ char* dependencyFile = nullptr;
 int dependencyOutput = 0;
 char* outputFile = nullptr;
 char* outputDirectory = nullptr;
+char* linkOutputName = nullptr;
 int stripOutput = 0;
 int relocatableLink = 0;
 char* linkerSysroot = nullptr;
@@ -147,7 +147,7 @@ bool consumedIs(const char* text, int length, const char* word) {
   return static_cast<int>(std::strlen(word)) == length && std::strncmp(text, word, length) == 0;
 }
 
-// A copy of the first n characters of text.
+// A new string of a, b and c in this order.
 char* joinText(const char* a, const char* b, const char* c = "") {
   std::size_t la = std::strlen(a), lb = std::strlen(b), lc = std::strlen(c);
   char* text = static_cast<char*>(xmalloc(la + lb + lc + 1));
@@ -181,16 +181,12 @@ int findFlagRow(const char* text) {
 
 // The SuffixTable row of a suffix as the walk reads it; SUFFIX_ROW_END when unknown.
 int lookupSuffixRow(const char* suffix, bool preprocessing) {
-  if (!preprocessing) {
-    for (int row = SUFFIX_ROW_FIRST; row < SUFFIX_ROW_END; ++row) {
-      if (SuffixTable[row].suffix && std::strcmp(SuffixTable[row].suffix, suffix) == 0) return row;
-    }
-    return SUFFIX_ROW_END;
-  }
-  int end = forceCppSources ? FORCED_CPP_ROWS_END : SUFFIX_ROW_CPP_END;
+  int end = SUFFIX_ROW_END;
+  if (preprocessing) end = forceCppSources ? FORCED_CPP_ROWS_END : SUFFIX_ROW_CPP_END;
   for (int row = SUFFIX_ROW_FIRST; row < end; ++row) {
     if (SuffixTable[row].suffix && std::strcmp(SuffixTable[row].suffix, suffix) == 0) return row;
   }
+  if (!preprocessing) return SUFFIX_ROW_END;
   if (forceCppSources) return SUFFIX_ROW_BIG_C;
   if (std::strcmp(suffix, SuffixTable[SUFFIX_ROW_BIG_S].suffix) == 0) return SUFFIX_ROW_BIG_S;
   return SUFFIX_ROW_C;
@@ -198,46 +194,31 @@ int lookupSuffixRow(const char* suffix, bool preprocessing) {
 
 // The text after the last "." of the base name, or NULL when it has none.
 const char* fileSuffix(const char* name) {
-  const char* slash = std::strrchr(name, '/');
-  const char* base = slash ? slash + 1 : name;
-  const char* dot = std::strrchr(base, '.');
+  const char* dot = std::strrchr(baseName(name), '.');
   return dot ? dot + 1 : nullptr;
 }
 
 // Unless -# was given, warns about and drops an input that cannot be read.
 bool inputReadable(const char* word) {
-  if (optionCount(ROW_hash) > 0 || access(word, R_OK) == 0) return true;
+  if (optionGiven(ROW_hash) || access(word, R_OK) == 0) return true;
   printMessage(errno == EACCES ? MSG_PERMISSION_DENIED : MSG_NOT_READABLE, SEV_WARNING, word);
   if (word[0] != '+') exitStatus = 252;
   return false;
 }
 
-// The base name of `word` with its suffix replaced by "o".
-char* objectName(const char* word, const char* suffix) {
-  const char* slash = std::strrchr(word, '/');
-  const char* base = slash ? slash + 1 : word;
-  std::size_t stem = static_cast<std::size_t>(suffix - base);
-  char* name = static_cast<char*>(xmalloc(stem + 2));
-  std::memcpy(name, base, stem);
-  name[stem] = 'o';
-  name[stem + 1] = '\0';
-  return name;
-}
-
 void classifyInputFile(char* word) {
-  bool preprocessing = optionCount(ROW_E) > 0 || optionCount(ROW_P) > 0;
   const char* suffix = fileSuffix(word);
   if (suffix == nullptr) {
     if (!inputReadable(word)) return;
     int kind = KIND_LINK_INPUT;
-    if (optionCount(ROW_E) > 0) kind = languageMode == 2 ? KIND_CPP : KIND_C;
+    if (optionGiven(ROW_E)) kind = languageMode == 2 ? KIND_CPP : KIND_C;
     addToFileList(kind, safeFileName(word));
     return;
   }
   int row = SUFFIX_ROW_END;
   if (std::strcmp(suffix, SuffixTable[SUFFIX_ROW_UPC].suffix) != 0 &&
       std::strcmp(suffix, SuffixTable[SUFFIX_ROW_CL].suffix) != 0)
-    row = lookupSuffixRow(suffix, preprocessing);
+    row = lookupSuffixRow(suffix, optionGiven(ROW_E) || optionGiven(ROW_P));
   if (row == SUFFIX_ROW_END) {
     if (forceCppSources) {
       row = SUFFIX_ROW_FIRST;
@@ -253,7 +234,7 @@ void classifyInputFile(char* word) {
     kind = KIND_CPP;
   addToFileList(kind, safeFileName(word));
   if (SuffixTable[row].kind != KIND_LINK_INPUT && suffix[0] != 'o')
-    addToFileList(KIND_LINK_INPUT, safeFileName(objectName(word, suffix)));
+    addToFileList(KIND_LINK_INPUT, safeFileName(replaceSuffix(word, "o")));
 }
 
 // -+: every C source so far and every later one is compiled as C++.
@@ -495,10 +476,7 @@ int setOutputTarget(char* value, char** file, char** directory) {
 
 void checkSearchDirectory(char* optionText) {
   const char* directory = optionText + 1;
-  struct stat status;
-  if (stat(directory, &status) == 0 && S_ISDIR(status.st_mode) &&
-      access(directory, R_OK | X_OK) == 0)
-    return;
+  if (isDirectory(directory) && access(directory, R_OK | X_OK) == 0) return;
   printMessage(MSG_STRICT_DIRECTORY, SEV_SEVERE, directory,
                optionText[0] == 'I' ? kIncludeWord : kLibraryWord);
   cleanupAndExit(40);
@@ -599,9 +577,8 @@ void handleLinkOption(int /*row*/, int length) {
     char* value = copyText(text + 1, length - 1);
     if (!setOutputTarget(value, &outputFile, &outputDirectory)) {
       const char* suffix = fileSuffix(value);
-      int row = suffix ? lookupSuffixRow(suffix, false) : SUFFIX_ROW_END;
-      int kind = SuffixTable[row].kind;
-      if (row != SUFFIX_ROW_END && (kind == KIND_CPP || kind == KIND_C)) {
+      int kind = SuffixTable[suffix ? lookupSuffixRow(suffix, false) : SUFFIX_ROW_END].kind;
+      if (kind == KIND_CPP || kind == KIND_C) {
         printMessage(MSG_SUFFIX, SEV_SEVERE, value);
         cleanupAndExit(40);
       }
@@ -624,5 +601,3 @@ void handleLinkOption(int /*row*/, int length) {
   else
     addCountedFile(KIND_LINK_INPUT, word);
 }
-
-char* linkOutputName = nullptr;

@@ -28,7 +28,6 @@ const char kAsmObjectListPrefix[] = "zqcAS";
 const char kAsmObjectListVariable[] = "ZQ_ASMOBJFILES";
 const char kBackEndListingVariable[] = "ZQ_BE_LISTING";
 const char kNullDevice[] = "/dev/null";
-const char kCurrentDirectory[] = "./";
 const char kSourceLineFormat[] = "%s:\n";
 const char kPreprocessOnly[] = "-E";
 const char kAssemblerSource[] = "-qxflag=lang-asm";
@@ -60,22 +59,22 @@ void addJoined(const char* option, const char* value) {
   addStepWord((std::string(option) + (value ? value : "")).c_str());
 }
 
-void addList(int list, const char* leaveOut = nullptr) {
-  for (int i = 0; i < optionLists[list].count; ++i) {
-    const char* item = optionLists[list].items[i];
-    if (leaveOut && std::strncmp(item, leaveOut, std::strlen(leaveOut)) == 0) continue;
-    addStepWord(item);
+// The front-end options; a registry recompile leaves out its "-qinclude" ones.
+void addFrontEndOptions() {
+  for (int i = 0; i < optionLists[PROG_C_FRONT_END].count; ++i) {
+    const char* item = optionLists[PROG_C_FRONT_END].items[i];
+    if (!registryRecompileMode || !beginsWith(item, kRegistryIncludePrefix)) addStepWord(item);
   }
 }
 
-// A name beginning with "-" would be taken for an option.
-std::string notAnOption(const char* name) {
-  return name[0] == '-' ? std::string(kCurrentDirectory) + name : std::string(name);
-}
-
-void printSourceLineWhenSeveral(const char* source) {
-  if (fileLists[KIND_CPP].count + fileLists[KIND_C].count + fileLists[KIND_ASM].count > 1)
-    std::printf(kSourceLineFormat, source);
+// Splits text in place at blanks.
+std::vector<char*> splitWords(char* text) {
+  std::vector<char*> words;
+  char* state = nullptr;
+  for (char* word = strtok_r(text, kCheckerSeparators, &state); word != nullptr;
+       word = strtok_r(nullptr, kCheckerSeparators, &state))
+    words.push_back(word);
+  return words;
 }
 
 bool sixtyFourBit() { return addressMode == 2; }
@@ -129,7 +128,7 @@ bool addOutputsAndFiles(const char* source, bool recordObject) {
     addToFileList(KIND_OBJECT_MADE, object);
   addJoined(kObjectOption, object);
   if (!recordObject) std::free(object);
-  addStepWord(notAnOption(source).c_str());
+  addStepWord(fileArgument(source).c_str());
   addStepWord(intermediateFiles[0]);
   addStepWord(intermediateFiles[1]);
   addStepWord(kNullDevice);
@@ -161,7 +160,7 @@ int runBackEnd(const char* source) {
       addStepWord(kVerbose);
     if (ipaRequested && !optionGiven(ROW_c) && !optionGiven(ROW_S) && !listingRequested) addStepWord(kIpaNoObject);
   }
-  addList(program);
+  addStepWords(program);
   addStepWord(intermediateFiles[0]);
   addStepWord(intermediateFiles[1]);
   // In SPU mode the back end writes the -S output itself.
@@ -225,7 +224,39 @@ void removeListedFiles(const std::vector<std::string>& names) {
   cleanupAndExit(kObjectLinkFailed);
 }
 
+// Links the listed objects into the source's object: the nested driver
+// writes them with the object into a temporary, which then replaces it.
+void linkListedObjects(FILE* list, const char* source) {
+  std::vector<std::string> names = readObjectList(list);
+  if (names.empty()) return;
+  const char* driver = ToolPathTable[TOOL_ZQC];
+  startStepCommand(driver);
+  char* object = objectOutputName(source, "o");
+  std::string objectArgument = fileArgument(object);
+  std::free(object);
+  addStepWord(objectArgument.c_str());
+  char* temporary = makeTempFile(kAsmObjectListPrefix);
+  for (const std::string& name : names) addStepWord(fileArgument(name.c_str()).c_str());
+  if (sixtyFourBit()) addStepWord(kAddressMode64);
+  addStepWord(kRelocatableLink);
+  addStepWord(kObjectOption);
+  addStepWord(temporary);
+  if (runStep(driver, PROG_STEP) != 0) objectLinkFailed(temporary);
+  startStepCommand(kMoveProgram);
+  addStepWord(temporary);
+  addStepWord(objectArgument.c_str());
+  if (runStep(kMoveProgram, PROG_STEP) != 0) objectLinkFailed(temporary);
+  removeListedFiles(readObjectList(list));
+  removeFile(temporary);
+  std::free(temporary);
+}
+
 }  // namespace
+
+void printSourceLineWhenSeveral(const char* source) {
+  if (fileLists[KIND_CPP].count + fileLists[KIND_C].count + fileLists[KIND_ASM].count > 1)
+    std::printf(kSourceLineFormat, source);
+}
 
 void createAsmObjectList() {
   asmObjectListFile = makeTempFile(kAsmObjectListPrefix);
@@ -238,7 +269,7 @@ int compileCppSource(char* source) {
   startStepCommand(path);
   languageMode = 2;
   printSourceLineWhenSeveral(source);
-  addList(PROG_C_FRONT_END, registryRecompileMode ? kRegistryIncludePrefix : nullptr);
+  addFrontEndOptions();
   if (testOptions != nullptr) addStepWord(testOptions);
   addRegistryRecompileOptions();
   addAsmAsOption();
@@ -267,7 +298,7 @@ int compileCSource(char* source) {
     if (!preprocessing) addStepWord(kPreprocessOnly);
     addStepWord(kAssemblerSource);
   }
-  addList(PROG_C_FRONT_END);
+  addStepWords(PROG_C_FRONT_END);
   addAsmAsOption();
   addJoined(kCStdincOption, IncludeDirectoryTable[INCLUDE_ZQC_C]);
   addGccIncludeOptions(false);
@@ -284,18 +315,11 @@ int compileCSource(char* source) {
 
 int runWcodeChecker(char* command, char* w0, char* dash, char* w1, char* w2) {
   clearOptionList(PROG_STEP);
-  std::vector<char*> words;
   char* copy = xstrdup(command ? command : "");
-  char* state = nullptr;
-  for (char* word = strtok_r(copy, kCheckerSeparators, &state); word != nullptr;
-       word = strtok_r(nullptr, kCheckerSeparators, &state))
-    words.push_back(word);
-  std::vector<char*> defaults;
+  std::vector<char*> words = splitWords(copy);
   char* defaultCopy = xstrdup(kCheckerDefaultLine);
   if (words.size() == 1) {
-    for (char* word = strtok_r(defaultCopy, kCheckerSeparators, &state); word != nullptr;
-         word = strtok_r(nullptr, kCheckerSeparators, &state))
-      defaults.push_back(word);
+    std::vector<char*> defaults = splitWords(defaultCopy);
     words.insert(words.end(), defaults.begin() + 1, defaults.end());
   }
   // Without a program runStep reports the unset program and ends the run.
@@ -320,50 +344,24 @@ void linkAsmObjectFiles(char* listFile, char* source, int compileStatus) {
     removeFile(listFile);
     return;
   }
-  if (compileStatus != 0 || syntaxOnly) {
-    if (compileStatus != 0) removeListedFiles(readObjectList(list));
-    std::fclose(list);
-    removeFile(listFile);
-    return;
-  }
-  std::vector<std::string> names = readObjectList(list);
-  if (!names.empty()) {
-    const char* driver = ToolPathTable[TOOL_ZQC];
-    startStepCommand(driver);
-    char* object = objectOutputName(source, "o");
-    std::string objectArgument = notAnOption(object);
-    std::free(object);
-    addStepWord(objectArgument.c_str());
-    char* temporary = makeTempFile(kAsmObjectListPrefix);
-    for (const std::string& name : names) addStepWord(notAnOption(name.c_str()).c_str());
-    if (sixtyFourBit()) addStepWord(kAddressMode64);
-    addStepWord(kRelocatableLink);
-    addStepWord(kObjectOption);
-    addStepWord(temporary);
-    if (runStep(driver, PROG_STEP) != 0) objectLinkFailed(temporary);
-    startStepCommand(kMoveProgram);
-    addStepWord(temporary);
-    addStepWord(objectArgument.c_str());
-    if (runStep(kMoveProgram, PROG_STEP) != 0) objectLinkFailed(temporary);
+  if (compileStatus != 0)
     removeListedFiles(readObjectList(list));
-    removeFile(temporary);
-    std::free(temporary);
-  }
+  else if (!syntaxOnly)
+    linkListedObjects(list, source);
   std::fclose(list);
   removeFile(listFile);
 }
 
 char* buildDisassemblerCommandString(char* disPath, char* source) {
-  std::string command = disPath;
+  char* command = xstrdup(disPath);
   for (int i = 0; i < optionLists[PROG_DISASSEMBLER].count; ++i)
-    command += std::string(" ") + optionLists[PROG_DISASSEMBLER].items[i];
-  command += std::string(" ") + kObjectOption;
-  char* names[2] = {disassemblyOutputName(source), disassemblyInputName(source)};
-  for (char* name : names) {
+    command = appendWord(command, optionLists[PROG_DISASSEMBLER].items[i]);
+  command = appendWord(command, kObjectOption);
+  for (char* name : {disassemblyOutputName(source), disassemblyInputName(source)}) {
     char* quoted = quoteArgument(name);
-    command += std::string(" ") + quoted;
+    command = appendWord(command, quoted);
     std::free(quoted);
     std::free(name);
   }
-  return xstrdup(command.c_str());
+  return command;
 }

@@ -3,6 +3,10 @@
 
 extern char* asmObjectListFile;  // the current source's "zqcAS" temporary
 
+// The source's name and ":" on a line of standard output, when the C++, C and
+// ".s" sources of the run are more than one.
+void printSourceLineWhenSeveral(const char* source);
+
 // Makes asmObjectListFile and exports it as ZQ_ASMOBJFILES.
 void createAsmObjectList();
 

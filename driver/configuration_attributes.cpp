@@ -159,10 +159,7 @@ const char* stripAttributeQuotes(const char* name) {
     printMessage(MSG_LETTERS_NOT_QUOTED, SEV_SEVERE, name, value);
     cleanupAndExit(40);
   }
-  char* letters = static_cast<char*>(xmalloc(length - 1));
-  std::memcpy(letters, value + 1, length - 2);
-  letters[length - 2] = '\0';
-  return letters;
+  return copyText(value + 1, length - 2);
 }
 
 static void stripLetterAttribute(int index) {
@@ -232,7 +229,6 @@ void applyConfiguration() {
 
   copyToolPath("ipa", TOOL_IPA);
   copyToolPath("bolt", TOOL_BOLT);
-  copyToolPath("artool", TOOL_ARTOOL);
   if (const char* value = attributeValue("ldsysroot")) linkerSysroot = xstrdup(value);
   copyToolPath("objcopy", TOOL_OBJCOPY);
   copyToolPath("readelf", TOOL_READELF);
@@ -315,8 +311,7 @@ void applyOptionList(int mode, char* text) {
   }
   int count = static_cast<int>(words.size());
   words.push_back(nullptr);
-  char** argv = static_cast<char**>(xmalloc(words.size() * sizeof(char*)));
-  std::memcpy(argv, words.data(), words.size() * sizeof(char*));
+  char** argv = words.data();
   for (argumentIndex = 0; argumentIndex < count; ++argumentIndex) {
     char* word = argv[argumentIndex];
     if (word[0] != '-') {
@@ -342,9 +337,7 @@ const char* modeToolPath(int slot, const char* attribute32, const char* attribut
   const char* value = attributeValue(addressMode == 2 ? attribute64 : attribute32);
   if (value) {
     char buffer[kGccPathBufferSize];
-    const char* expanded = expandGccPath(value, buffer, kGccPathBufferSize);
-    if (!ToolPathTable[slot] || std::strcmp(ToolPathTable[slot], expanded) != 0)
-      ToolPathTable[slot] = xstrdup(expanded);
+    ToolPathTable[slot] = expandGccPath(value, buffer, kGccPathBufferSize);
   }
   return ToolPathTable[slot];
 }

@@ -205,7 +205,7 @@ static char* findStanza(const char* name, char* from) {
 static bool inSystemFile(const char* start) { return start >= systemPartStart; }
 
 static const char* fileOfStanza(const char* start) {
-  return inSystemFile(start) || userConfigFilePath == nullptr ? configFilePath : userConfigFilePath;
+  return inSystemFile(start) ? configFilePath : userConfigFilePath;
 }
 
 StanzaNode* resolveStanzaChain(const char* name) {
@@ -215,8 +215,8 @@ StanzaNode* resolveStanzaChain(const char* name) {
   for (;;) {
     char* start = findStanza(name, searchFrom);
     if (start == nullptr) {
-      const char* file = namedInUserFile && userConfigFilePath ? userConfigFilePath : configFilePath;
-      printMessage(MSG_STANZA_NOT_FOUND, SEV_SEVERE, file, name);
+      printMessage(MSG_STANZA_NOT_FOUND, SEV_SEVERE,
+                   namedInUserFile ? userConfigFilePath : configFilePath, name);
       cleanupAndExit(40);
     }
     void* emptyLine = memmem(start, static_cast<std::size_t>(configTextEnd - start), "\n\n", 2);
@@ -401,12 +401,8 @@ char* nextQuotedToken(const char** cursor, const char* delimiters) {
       ++p;
     }
   }
-  std::size_t length = static_cast<std::size_t>(p - start);
-  char* token = static_cast<char*>(xmalloc(length + 1));
-  std::memcpy(token, start, length);
-  token[length] = '\0';
   *cursor = p;
-  return token;
+  return copyText(start, static_cast<std::size_t>(p - start));
 }
 
 char** splitStanzaOptions(int* count) {
@@ -440,9 +436,8 @@ void readConfiguration(DriverCommandLineProcessor& processor) {
 }
 
 const char* expandGccPath(const char* value, char* buffer, int size) {
+  if (value == nullptr || std::strstr(value, GccPathName) == nullptr) return value;
   std::size_t nameLength = std::strlen(GccPathName);
-  if (value == nullptr || std::strlen(value) < nameLength || std::strstr(value, GccPathName) == nullptr)
-    return value;
   const char* gccPath = attributeValue("gcc_path");
   const char* gccPath64 = attributeValue("gcc_path_64");
   std::size_t name64Length = std::strlen(GccPath64Name);

@@ -31,7 +31,7 @@ bool readable(const std::string& path) { return access(path.c_str(), R_OK) == 0;
 void sendOutputToStandardError() {
   std::fflush(stdout);
   // When this fails the text stays on standard output, which still shows it.
-  if (dup2(2, 1) < 0) return;
+  (void)dup2(2, 1);
 }
 
 std::vector<std::string> pagerWords() {
@@ -122,8 +122,7 @@ void printVersionAndExit() {
   std::puts(versionLine);
   if (!versionVerbose) cleanupAndExit(0);
   std::puts(driverBuildLine);
-  clearOptionList(PROG_STEP);
-  addStepWord(ToolPathTable[TOOL_CCOMP] ? ToolPathTable[TOOL_CCOMP] : "");
+  startStepCommand(ToolPathTable[TOOL_CCOMP]);
   addStepWord(kVersionOption);
   int status = runStep(ToolPathTable[TOOL_CCOMP], PROG_C_FRONT_END);
   if (status == 0 && stepProgramExists(ToolPathTable[TOOL_CPPCOMP], PROG_CPP_FRONT_END, 0))

@@ -414,11 +414,11 @@ int buildAndRunLink(ListingBase** report, unsigned reportKinds,
   startStepCommand(path);
   if (throughIpa) {
     addStepWord(kIpaLinkWord);
-    if (optionCount(ROW_V) > 0)
+    if (optionGiven(ROW_V))
       addStepWord(kShellVerboseWord);
-    else if (optionCount(ROW_v) > 0)
+    else if (optionGiven(ROW_v))
       addStepWord(kVerboseWord);
-    addList(optionLists[PROG_IPA_LINK].items);
+    addStepWords(PROG_IPA_LINK);
   }
   if (!spuMode) {
     addStepWord(kEhFrameHeader);
@@ -430,7 +430,7 @@ int buildAndRunLink(ListingBase** report, unsigned reportKinds,
     addStepWord(kSharedWord);
   else if (staticLink)
     addStepWord(kStaticWord);
-  addList(optionLists[PROG_LINKER].items);
+  addStepWords(PROG_LINKER);
 
   if (startFiles && !sharedOutput) appendPiece(PIECE_START_FILE, mode64, conditions);
   if (startFiles) {
@@ -501,7 +501,7 @@ void stripIpaSections() {
   argv.push_back(xstrdup(file));
   argv.push_back(temp);
   argv.push_back(nullptr);
-  if (optionCount(ROW_v) > 0) CommandDisplayHook(argv[0], argv.data(), "", "");
+  if (optionGiven(ROW_v)) CommandDisplayHook(argv[0], argv.data(), "", "");
   if (waitHelper(startHelper(argv.data(), -1, -1)) == 0) {
     char* move[] = {const_cast<char*>(kMovePath), temp, const_cast<char*>(file), nullptr};
     waitHelper(startHelper(move, -1, -1));

@@ -101,11 +101,10 @@ bool isValidMessageId(const char* field) {
 
 void parseMessageIdOption(char* optionText, const char* prefix, const char* optionName,
                           MessageIdNode** list) {
-  std::size_t prefixLength = std::strlen(prefix);
-  if (std::strncmp(optionText, prefix, prefixLength) != 0) return;
+  if (!beginsWith(optionText, prefix)) return;
 
   char* copy = xstrdup(optionText);
-  for (char* field = std::strtok(copy + prefixLength, ":"); field != nullptr;
+  for (char* field = std::strtok(copy + std::strlen(prefix), ":"); field != nullptr;
        field = std::strtok(nullptr, ":")) {
     if (isValidMessageId(field)) {
       addToList(list, field);
@@ -221,7 +220,7 @@ void clearSuppressedList() { freeList(&suppressedIdList); }
 void clearHaltList() { freeList(&haltIdList); }
 
 void noteStepStatus(int status) {
-  if (status > exitStatus) exitStatus = status;
+  raiseExitStatus(status);
   switch (status) {
     case 34:
       printMessage(MSG_NO_MEMORY, SEV_SEVERE);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "command_line.h"
-#include "cleanup.h"
 #include "host_processor.h"
 #include "invocation.h"
 #include "messages.h"
@@ -16,8 +15,6 @@ int optimizationLevel = 0;
 namespace {
 
 const char kOptimizeOption[] = "-O";
-
-void addWord(int list, const std::string& word) { addToOptionList(list, xstrdup(word)); }
 
 }  // namespace
 
@@ -47,9 +44,10 @@ void handleOptimizeAndDebugFlag(int /*row*/, int length) {
       if (level == 3) implyHotForO3();
     }
   }
-  addWord(PROG_C_FRONT_END, word);
+  addCopyToOptionList(PROG_C_FRONT_END, word.c_str());
   if (text[0] == 'O' && optimizationLevel > 0)
-    addWord(PROG_IPA_LINK, kOptimizeOption + std::to_string(optimizationLevel));
+    addCopyToOptionList(PROG_IPA_LINK,
+                        (kOptimizeOption + std::to_string(optimizationLevel)).c_str());
 }
 
 void setOptimizeLevel4(int /*row*/, int /*length*/) {
@@ -63,18 +61,19 @@ void setOptimizeLevel5(int /*row*/, int /*length*/) {
 }
 
 void applyHighOptimizationImplications() {
-  addWord(PROG_C_FRONT_END, "-O3");
-  addWord(PROG_IPA_LINK, "-O3");
+  addCopyToOptionList(PROG_C_FRONT_END, "-O3");
+  addCopyToOptionList(PROG_IPA_LINK, "-O3");
   detectTuneFromProcessor();
   detectArchFromProcessor();
   autoConfigureCache();
   ipaRequested = 1;
   ipaTurnedOff = 0;
   const char* ipa = optimizationLevel < 5 ? "-qipa" : "-qipa=level=2";
-  addWord(PROG_IPA_COMPILE, ipa);
-  addWord(PROG_IPA_LINK, ipa);
+  addCopyToOptionList(PROG_IPA_COMPILE, ipa);
+  addCopyToOptionList(PROG_IPA_LINK, ipa);
   hotRequested = 1;
-  for (int list : {PROG_C_FRONT_END, PROG_IPA_LINK, PROG_IPA_COMPILE}) addWord(list, "-qhot");
+  for (int list : {PROG_C_FRONT_END, PROG_IPA_LINK, PROG_IPA_COMPILE})
+    addCopyToOptionList(list, "-qhot");
 }
 
 void implyHotForO3() {

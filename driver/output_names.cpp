@@ -10,7 +10,6 @@
 #include "command_line.h"
 #include "invocation.h"
 #include "messages.h"
-#include "programs.h"
 #include "q_options.h"
 #include "run_state.h"
 
@@ -26,6 +25,7 @@ const char kListingSuffix[] = "lst";
 const char kListingBasePrefix[] = "zqcL";
 const char kExecutableName[] = "a.out";
 const char kSharedObjectName[] = "shr.o";
+// The texts of the SuffixTable rows "a" and "so", which the configuration never replaces.
 const char* const kLibrarySuffixes[] = {"a", "so"};
 // Returned as it is, never freed: the listing under -qnoprint.
 char nullListing[] = "/dev/null";
@@ -36,8 +36,8 @@ const char* const kPieceLetters[3] = {"F", "T", "B"};
 // Copy order into the listing file: front end, interprocedural step, back end.
 const int kPieceCopyOrder[3] = {LISTING_PIECE_FRONT_END, LISTING_PIECE_IPA, LISTING_PIECE_BACK_END};
 
-bool compilingToObjectOnly() { return optionCount(ROW_c) > 0 && optionCount(ROW_S) == 0; }
-bool producingAssembly() { return optionCount(ROW_S) > 0; }
+bool compilingToObjectOnly() { return optionGiven(ROW_c) && !optionGiven(ROW_S); }
+bool producingAssembly() { return optionGiven(ROW_S); }
 
 std::string directoryPrefix(const char* directory) {
   std::string prefix = directory;
@@ -87,22 +87,6 @@ void preparePiece(int piece) {
   listingPieces[piece] = name;
 }
 
-// Without any echo; a step may already have removed its piece.
-void deleteListingPieces() {
-  for (char*& piece : listingPieces) {
-    if (piece == nullptr) continue;
-    releaseTempFileRecord(piece);
-    if (!keepTemporaries) (void)unlink(piece);
-    std::free(piece);
-    piece = nullptr;
-  }
-}
-
-void forgetListingBase() {
-  removeAndFreeFile(listingBase);
-  listingBase = nullptr;
-}
-
 // A piece counts only when a step wrote something into it: the driver made it empty.
 FILE* openPiece(const char* name) {
   if (name == nullptr) return nullptr;
@@ -133,14 +117,21 @@ void prepareListingPieces() {
 }
 
 void removeListingPieces() {
-  deleteListingPieces();
-  forgetListingBase();
+  // The pieces go without any echo; a step may already have removed its piece.
+  for (char*& piece : listingPieces) {
+    if (piece == nullptr) continue;
+    releaseTempFileRecord(piece);
+    if (!keepTemporaries) (void)unlink(piece);
+    std::free(piece);
+    piece = nullptr;
+  }
+  removeAndFreeFile(listingBase);
+  listingBase = nullptr;
 }
 
 void cleanupSourceTemporaries() {
   assembleListingFile();
-  deleteListingPieces();
-  forgetListingBase();
+  removeListingPieces();
 }
 
 int findLastSeparator(const char* path) {
@@ -152,14 +143,11 @@ char* findFirstSeparator(const char* path) { return const_cast<char*>(std::strch
 
 bool hasLibrarySuffix(const char* name) {
   std::size_t length = std::strlen(name);
-  for (const char* wanted : kLibrarySuffixes) {
-    for (const SuffixRow* row = SuffixTable; row->suffix != nullptr; ++row) {
-      if (std::strcmp(row->suffix, wanted) != 0) continue;
-      std::size_t suffixLength = std::strlen(row->suffix);
-      if (length > suffixLength + 1 && name[length - suffixLength - 1] == '.' &&
-          std::strcmp(name + length - suffixLength, row->suffix) == 0)
-        return true;
-    }
+  for (const char* suffix : kLibrarySuffixes) {
+    std::size_t suffixLength = std::strlen(suffix);
+    if (length > suffixLength + 1 && name[length - suffixLength - 1] == '.' &&
+        std::strcmp(name + length - suffixLength, suffix) == 0)
+      return true;
   }
   return false;
 }
@@ -196,25 +184,24 @@ char* dependencyFileOption(const char* source, const char* suffix) {
   return xstrdup(option);
 }
 
+std::string fileArgument(const char* name) {
+  return name[0] == '-' ? std::string(kCurrentDirectory) + name : std::string(name);
+}
+
 char* disassemblyOutputName(const char* source) {
   if (outputFile != nullptr) return xstrdup(outputFile);
   char* replaced = replaceSuffix(source, "s");
-  std::string name;
-  if (outputDirectory != nullptr)
-    name = directoryPrefix(outputDirectory);
-  else if (replaced[0] == '-')
-    name = kCurrentDirectory;
-  name += replaced;
+  std::string name = outputDirectory != nullptr ? directoryPrefix(outputDirectory) + replaced
+                                                : fileArgument(replaced);
   std::free(replaced);
   return xstrdup(name);
 }
 
 char* disassemblyInputName(const char* source) {
   char* replaced = replaceSuffix(source, "o");
-  if (replaced[0] != '-') return replaced;
-  std::string name = std::string(kCurrentDirectory) + replaced;
+  char* name = xstrdup(fileArgument(replaced));
   std::free(replaced);
-  return xstrdup(name);
+  return name;
 }
 
 char* defaultExecutableName() {

@@ -1,6 +1,7 @@
 // Output file names, listing files and their assembly from the step pieces.
 #pragma once
 #include <cstdio>
+#include <string>
 
 extern char* listingBase;        // "zqcL" temporary of the current source
 // The current source's pieces, NULL until named: front end, interprocedural
@@ -42,6 +43,9 @@ char* dependencyFileOption(const char* source, const char* suffix);
 // The base name of `path` (after its last "/") with its last suffix replaced
 // by `suffix`, or "." and `suffix` appended when it has none.
 char* replaceSuffix(const char* path, const char* suffix);
+// A file name as a step argument: "./" in front when it begins with "-", so
+// that the step does not take it for an option.
+std::string fileArgument(const char* name);
 // The -S output that the disassembler writes for a source.
 char* disassemblyOutputName(const char* source);
 // The object the disassembler reads: the base name with the suffix "o",

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "cleanup.h"
 #include "command_line.h"
@@ -52,13 +53,7 @@ void replaceText(char** slot, char* value) {
 }
 
 char* joinPath(const char* directory, const char* path) {
-  const char* base = baseName(path);
-  std::size_t directoryLength = std::strlen(directory);
-  std::size_t baseLength = std::strlen(base);
-  char* result = static_cast<char*>(xmalloc(directoryLength + baseLength + 1));
-  std::memcpy(result, directory, directoryLength);
-  std::memcpy(result + directoryLength, base, baseLength + 1);
-  return result;
+  return xstrdup(std::string(directory) + baseName(path));
 }
 
 // Makes room for `entries` more items and the terminating NULL.
@@ -114,7 +109,7 @@ int programIndex(char letter) {
 void appendToOptionList(int list, char* text) {
   OptionList& options = optionLists[list];
   bool splitOutput = list == PROG_LINKER && text != nullptr &&
-                     std::strncmp(text, linkerOutputOption, 2) == 0 && text[2] != '\0';
+                     beginsWith(text, linkerOutputOption) && text[2] != '\0';
   reserveItems(&options.items, &options.capacity, options.count, splitOutput ? 2 : 1,
                OPTION_BLOCK);
   if (splitOutput) {
@@ -212,23 +207,17 @@ void handleQpath(char* value) {
     return;
   }
 
-  const char* directory = colon + 1;
-  std::size_t length = std::strlen(directory);
-  bool needsSlash = length == 0 || directory[length - 1] != '/';
-  char* withSlash = static_cast<char*>(xmalloc(length + (needsSlash ? 2 : 1)));
-  std::memcpy(withSlash, directory, length);
-  if (needsSlash) withSlash[length++] = '/';
-  withSlash[length] = '\0';
+  std::string directory = colon + 1;
+  if (directory.empty() || directory.back() != '/') directory += '/';
 
   for (const char* p = value; p < colon; ++p) {
     int program = programIndex(*p);
-    if (program >= PROGRAM_COUNT) continue;  // checked above; keeps the index in bounds
-    replaceText(&ProgramTable[program].qpathDirectory, xstrdup(withSlash));
+    if (program >= PROGRAM_COUNT) continue;  // checked above; tells the optimizer too
+    replaceText(&ProgramTable[program].qpathDirectory, xstrdup(directory));
     // -qpath=c: moves both front ends unless -qpath=C: came first.
     if (program == PROG_C_FRONT_END && ProgramTable[PROG_CPP_FRONT_END].qpathDirectory == nullptr)
-      ProgramTable[PROG_CPP_FRONT_END].qpathDirectory = xstrdup(withSlash);
+      ProgramTable[PROG_CPP_FRONT_END].qpathDirectory = xstrdup(directory);
   }
-  std::free(withSlash);
 }
 
 void readLinkerEnvironment() {

@@ -435,7 +435,6 @@ bool handleSpecialRoute(const char* t, char* w) {
     }
     return true;
   }
-  bool frontAndIpaCompile = true;
   if (beginsWith(t, "qsmp")) {
     smpRequested = 1;
     smpNoOpt = std::strstr(t + 4, "noopt") != nullptr;
@@ -448,9 +447,8 @@ bool handleSpecialRoute(const char* t, char* w) {
     hotRequested = 0;
     hotGiven = 1;
   } else {
-    frontAndIpaCompile = false;
+    return false;
   }
-  if (!frontAndIpaCompile) return false;
   appendToOptionList(PROG_C_FRONT_END, w);
   appendToOptionList(PROG_IPA_COMPILE, w);
   return true;

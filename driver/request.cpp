@@ -2,7 +2,6 @@
 // the link decision and the end of the run.
 #include "request.h"
 #include <unistd.h>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include "assemble_steps.h"
@@ -23,7 +22,6 @@
 #include "run_step.h"
 #include "template_directory.h"
 #include "template_registry.h"
-
 
 namespace {
 
@@ -180,7 +178,7 @@ void preprocessAndAssemble() {
     char* source = fileLists[KIND_ASM_PREPROCESS].items[i];
     preprocessingAssembler = 1;
     asmPreprocessTemp = makeTempFile(kAsmPreprocessPrefix);
-    asmPreprocessOutput = preprocessedAssemblerName(source, asmPreprocessTemp ? asmPreprocessTemp : "",
+    asmPreprocessOutput = preprocessedAssemblerName(source, asmPreprocessTemp,
                                                     optionGiven(ROW_P) && !optionGiven(ROW_E));
     redirectStdout = optionGiven(ROW_E) ? 0 : 1;
     int status = compileCSource(source);
@@ -287,11 +285,9 @@ void linkIfRequested(unsigned reportKinds) {
   if (optionGiven(ROW_c) || optionGiven(ROW_E) || optionGiven(ROW_P) || syntaxOnly) return;
   if (optionGiven(ROW_S) && !(ipaRequested && !assemblyProduced)) return;
   if (exitStatus != 0 || fileLists[KIND_LINK_INPUT].count == 0) return;
-  ListingBase** report = static_cast<ListingBase**>(xmalloc(sizeof(ListingBase*)));
-  *report = nullptr;
-  int status = buildAndRunLink(report, reportKinds, *commandLineProcessor);
-  delete *report;
-  std::free(report);
+  ListingBase* report = nullptr;
+  int status = buildAndRunLink(&report, reportKinds, *commandLineProcessor);
+  delete report;
   raiseExitStatus(status);
   if (exitStatus != 0) objectsRemovable = 0;
   if (!ipaRequested && exitStatus == 0 && !optionGiven(ROW_hash)) stripIpaSections();

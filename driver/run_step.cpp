@@ -64,8 +64,6 @@ const MallocOptionsRow MallocOptionsTable[] = {
     {PROG_IPA_LINK, mallocOptionsMultiheap},
 };
 
-bool commandsShown() { return optionCount(ROW_hash) > 0 || optionCount(ROW_v) > 0; }
-
 void putSetting(char* setting) {
   if (putenv(setting) != 0) {
     printMessage(MSG_NO_MEMORY, SEV_SEVERE);
@@ -157,9 +155,7 @@ void acceptChildStatuses() {
 [[noreturn]] void runChild(const char* resolved, char** argv) {
   if (preprocessingAssembler && redirectStdout) redirectStandardOutput();
   execvp(resolved, argv);
-  int error = errno;
-  printMessage(MSG_CANNOT_EXEC, SEV_SEVERE, resolved, systemErrorText(error));
-  endChild(kStatusExecFailed);
+  reportExecFailure(resolved);
 }
 
 void flushStandardStreams() {
@@ -168,6 +164,8 @@ void flushStandardStreams() {
 }
 
 }  // namespace
+
+bool commandsShown() { return optionCount(ROW_hash) > 0 || optionCount(ROW_v) > 0; }
 
 void showCommandExec(const char* path, char** argv, const char* text1, const char* text2) {
   std::printf(kExecDisplayStart, path);
@@ -289,9 +287,7 @@ void exportToolEnvironment() {
 }
 
 void handleInterruptSignal(int signal) {
-  std::signal(SIGHUP, SIG_IGN);
-  std::signal(SIGINT, SIG_IGN);
-  std::signal(SIGQUIT, SIG_IGN);
+  for (int signalNumber : kInterruptSignals) std::signal(signalNumber, SIG_IGN);
   pid_t step = runningStepPid;
   if (step > 0)
     while (waitpid(step, nullptr, 0) < 0 && errno == EINTR) {

@@ -11,7 +11,6 @@
 #include "cleanup.h"
 #include "configuration_attributes.h"
 #include "configuration_file.h"
-#include "install_paths.h"
 #include "invocation.h"
 #include "messages.h"
 #include "programs.h"
@@ -35,12 +34,10 @@ const char kTestOptionsVariable[] = "__zqC_test_options";
 const char kObjectModeVariable[] = "OBJECT_MODE";
 const char* const kIntermediatePrefixes[3] = {"zqcW0", "zqcW1", "zqcW2"};
 const char kHelpFileCommon[] = "kelpp.txt";
-const char kHelpFileDriver[] = "kel.txt";
 const char kHelpFileSpu[] = "spu.txt";
 const char kConfigureTool[] = "kelpp_configure";
 const char kGnuVersionFormat[] = "-qgnu_version=%s.%s.%s";
 const char kOsVariantFormat[] = "-qosvar=%s.%s.%s";
-const char* const kGnuAttributes[3] = {"__GNUC__", "__GNUC_MINOR__", "__GNUC_PATCHLEVEL__"};
 const char kWordQ32[] = "-q32";
 const char kWordQ64[] = "-q64";
 
@@ -61,8 +58,8 @@ void putEnvironment(const char* name, const char* value) {
   }
 }
 
-// Step 3: the remaining arguments become the working vector, a new array,
-// so the received vector stays as the user typed it.
+// The remaining arguments become the working vector, a new array, so the
+// received vector stays as the user typed it.
 void takeRemainingArguments() {
   commandLineProcessor->getRemainingArguments(workingCount, workingVector);
   workingCount = dropFrameworkWords(workingCount, workingVector);
@@ -115,20 +112,20 @@ void applyAddressMode() {
 }
 
 void setMessageAndHelpPaths() {
-  const char* configured = attributeValue("defaultmsg");
-  std::string directory = configured ? configured : ZQ_DEFAULT_MSG_DIR;
+  std::string directory = defaultMessageDirectory;
   defaultCatalogPath = xstrdup(directory + "/" + kCatalogName);
   putEnvironment(kDefaultCatalogVariable, defaultCatalogPath);
   if (spuMode) ToolPathTable[TOOL_HELP_FILE] = kHelpFileSpu;
   helpFilePaths[0] = xstrdup(directory + "/" + kHelpFileCommon);
-  helpFilePaths[1] = xstrdup(directory + "/" + (spuMode ? kHelpFileSpu : kHelpFileDriver));
+  helpFilePaths[1] = xstrdup(directory + "/" + ToolPathTable[TOOL_HELP_FILE]);
   helpFileNames[0] = kHelpFileCommon;
   helpFileNames[1] = ToolPathTable[TOOL_HELP_FILE];
 }
 
 void checkModesConfigure() {
-  const char* modes = attributeValue("modes_configure");
-  if (modes != nullptr && (std::strcmp(modes, "32") == 0 || std::strcmp(modes, "32_64") == 0)) return;
+  if (modesConfigure != nullptr &&
+      (std::strcmp(modesConfigure, "32") == 0 || std::strcmp(modesConfigure, "32_64") == 0))
+    return;
   printMessage(MSG_CONFIG_BAD, SEV_SEVERE, configFilePath);
   printMessage(MSG_CONFIGURE_TOOL, SEV_SEVERE, kConfigureTool);
   cleanupAndExit(41);
@@ -142,11 +139,8 @@ char* formatThree(const char* format, const char* a, const char* b, const char* 
 }
 
 void checkGccVersion() {
-  const char* parts[3];
-  for (int i = 0; i < 3; ++i) {
-    parts[i] = attributeValue(kGnuAttributes[i]);
-    if (parts[i] == nullptr) return;
-  }
+  const char* const* parts = gccVersionParts;
+  if (parts[0] == nullptr || parts[1] == nullptr || parts[2] == nullptr) return;
   int major = std::atoi(parts[0]);
   int minor = std::atoi(parts[1]);
   bool supported = (major == 3 && minor >= 2 && minor <= 5) || (major == 4 && minor <= 4);
@@ -167,7 +161,7 @@ void applyOsVariant() {
   if (major == nullptr || minor == nullptr) return;
   char* option = formatThree(kOsVariantFormat, variant, major, minor);
   addToOptionList(PROG_C_FRONT_END, option);
-  addToOptionList(PROG_IPA_LINK, xstrdup(option));
+  addCopyToOptionList(PROG_IPA_LINK, option);
   moveLastToFront(PROG_C_FRONT_END);
 }
 

@@ -2,7 +2,6 @@
 // the back end's work; with "-link" it runs the cross linker on the link
 // vector that follows its own options. It optimizes nothing across files.
 #include <cstdlib>
-#include <cstring>
 
 #include "step_tools.h"
 #include "toolchain_paths.h"

@@ -13,7 +13,6 @@
 #include "toolchain_paths.h"
 
 const char* const kVersionOption = "-qxflag=version";
-const char* const kNullDevice = "/dev/null";
 
 namespace {
 
@@ -24,9 +23,9 @@ const char* const kAssemblerOutputOption = "-qxflag=sflag";
 const char* const kObjectListingOption = "-qlist";
 const size_t kBackEndPositionals = 5;  // W0, W1, object, listing piece, W2
 
-}  // namespace
-
 std::string stepName = "step";
+
+}  // namespace
 
 void setStepName(const char* argv0) {
   stepName = baseName(argv0 ? argv0 : "step");
@@ -100,29 +99,6 @@ int runTool(const Words& words, const char* stdoutPath, bool show) {
   return 1;
 }
 
-Words splitCommandString(const char* text) {
-  Words words;
-  const char* p = text;
-  while (*p) {
-    while (*p == ' ' || *p == '\t') ++p;
-    if (!*p) break;
-    std::string word;
-    while (*p && *p != ' ' && *p != '\t') {
-      if (*p != '"') {
-        word += *p++;
-        continue;
-      }
-      for (++p; *p && *p != '"'; ++p) {
-        if (*p == '\\' && p[1]) ++p;
-        word += *p;
-      }
-      if (*p == '"') ++p;
-    }
-    words.push_back(word);
-  }
-  return words;
-}
-
 bool writeTextFile(const std::string& path, const std::string& text) {
   FILE* file = std::fopen(path.c_str(), "w");
   if (!file) {
@@ -159,6 +135,52 @@ bool writeIntermediateFiles(const std::string& w1, const std::string& w2, const 
   return writeTextFile(w1, text) && writeTextFile(w2, marker);
 }
 
+bool parseBackEndArguments(const Words& words, size_t firstOption, BackEndRequest* request) {
+  if (words.size() < firstOption + kBackEndPositionals) {
+    reportError("expected the intermediate files, the object and the listing piece");
+    return false;
+  }
+  size_t positional = words.size() - kBackEndPositionals;
+  for (size_t i = firstOption; i < positional; ++i) {
+    if (words[i] == kAssemblerOutputOption) request->assemblerOutput = true;
+    else if (words[i] == kObjectListingOption) request->objectListing = true;
+    else if (words[i] == "-v" || words[i] == "-V") request->show = true;
+  }
+  request->w0 = words[positional];
+  request->w1 = words[positional + 1];
+  request->object = words[positional + 2];
+  request->listingPiece = words[positional + 3];
+  request->w2 = words[positional + 4];
+  return true;
+}
+
+namespace {
+
+// Splits a command string of blanks and double-quoted words (backslash quotes
+// the next character inside quotes), the form the driver exports as ZQ_DIS.
+Words splitCommandString(const char* text) {
+  Words words;
+  const char* p = text;
+  while (*p) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (!*p) break;
+    std::string word;
+    while (*p && *p != ' ' && *p != '\t') {
+      if (*p != '"') {
+        word += *p++;
+        continue;
+      }
+      for (++p; *p && *p != '"'; ++p) {
+        if (*p == '\\' && p[1]) ++p;
+        word += *p;
+      }
+      if (*p == '"') ++p;
+    }
+    words.push_back(word);
+  }
+  return words;
+}
+
 bool readIntermediateInfo(const std::string& w1, IntermediateInfo* info) {
   std::string text;
   if (!readTextFile(w1, &text)) return false;
@@ -180,24 +202,7 @@ bool readIntermediateInfo(const std::string& w1, IntermediateInfo* info) {
   return true;
 }
 
-bool parseBackEndArguments(const Words& words, size_t firstOption, BackEndRequest* request) {
-  if (words.size() < firstOption + kBackEndPositionals) {
-    reportError("expected the intermediate files, the object and the listing piece");
-    return false;
-  }
-  size_t positional = words.size() - kBackEndPositionals;
-  for (size_t i = firstOption; i < positional; ++i) {
-    if (words[i] == kAssemblerOutputOption) request->assemblerOutput = true;
-    else if (words[i] == kObjectListingOption) request->objectListing = true;
-    else if (words[i] == "-v" || words[i] == "-V") request->show = true;
-  }
-  request->w0 = words[positional];
-  request->w1 = words[positional + 1];
-  request->object = words[positional + 2];
-  request->listingPiece = words[positional + 3];
-  request->w2 = words[positional + 4];
-  return true;
-}
+}  // namespace
 
 int runBackEnd(const BackEndRequest& request) {
   IntermediateInfo info;

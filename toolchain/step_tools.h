@@ -9,10 +9,8 @@
 using Words = std::vector<std::string>;
 
 extern const char* const kVersionOption;   // "-qxflag=version"
-extern const char* const kNullDevice;      // "/dev/null"
 
-// The base name the program runs under, written before its own diagnostics.
-extern std::string stepName;
+// The base name the program runs under is written before its own diagnostics.
 void setStepName(const char* argv0);
 void reportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -25,10 +23,6 @@ std::string baseName(const std::string& path);
 // Returns the tool's exit status, 1 when it could not run to an end.
 int runTool(const Words& words, const char* stdoutPath, bool show);
 
-// Splits a command string of blanks and double-quoted words (backslash quotes
-// the next character inside quotes), the form the driver exports as ZQ_DIS.
-Words splitCommandString(const char* text);
-
 bool writeTextFile(const std::string& path, const std::string& text);
 bool readTextFile(const std::string& path, std::string* text);
 
@@ -38,7 +32,6 @@ struct IntermediateInfo {
   std::string assembler;  // empty: the cross assembler of the address mode
 };
 bool writeIntermediateFiles(const std::string& w1, const std::string& w2, const IntermediateInfo& info);
-bool readIntermediateInfo(const std::string& w1, IntermediateInfo* info);
 
 // The back end's positional arguments, the last five of its vector.
 struct BackEndRequest {

@@ -99,11 +99,8 @@ bool listingAsked(const Args& args) {
   return asked;
 }
 
-std::string controlName(const std::string& role, const char* what) {
-  return "STANDIN_" + role + "_" + what;
-}
 const char* control(const std::string& role, const char* what) {
-  return std::getenv(controlName(role, what).c_str());
+  return std::getenv(("STANDIN_" + role + "_" + what).c_str());
 }
 
 void writeLog(const std::string& role, const Args& args) {
