@@ -28,7 +28,7 @@ class CommandLineProcessor {
     for (int i = 0; i < argc; ++i) {
       if (argv[i] == nullptr) break;
       remaining_.emplace_back(argv[i]);
-      if (handler_) handler_->unrecognizedArgument(argv[i]);
+      if (handler_) handler_->unrecognizedOption(argv[i]);
     }
   }
 
