@@ -2,7 +2,6 @@
 #include "assemble_steps.h"
 #include <cstdlib>
 #include <string>
-#include "cleanup.h"
 #include "compile_steps.h"
 #include "configuration_attributes.h"
 #include "configuration_file.h"
@@ -12,6 +11,7 @@
 #include "programs.h"
 #include "run_state.h"
 #include "run_step.h"
+#include "temp_files.h"
 
 int runAssembler(const char* source) {
   const char* path = modeToolPath(TOOL_AS, "as", "as_64");

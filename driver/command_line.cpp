@@ -13,6 +13,7 @@
 #include "programs.h"
 #include "q_options.h"
 #include "run_state.h"
+#include "support.h"
 
 FlagOption FlagOptionTable[FLAG_OPTION_ROWS + 1] = {
     {"pg", 0, 0, handleProfileOption},
@@ -24,10 +25,10 @@ FlagOption FlagOptionTable[FLAG_OPTION_ROWS + 1] = {
     {"G", 0, 0, handleSharedOption},
     {"S", FLAG_OPTIONAL_VALUE, 0, handleOptionS},
     {"t", FLAG_TAKES_VALUE, 0, handleOptionT},
-    {"v", FLAG_NOT_RECORDED, 0, nullptr},
-    {"V", FLAG_NOT_RECORDED, 0, nullptr},
+    {"v", FLAG_NOT_RECORDED, 0, handleDisplayOption},
+    {"V", FLAG_NOT_RECORDED, 0, handleDisplayOption},
     {"W", FLAG_TAKES_VALUE, 0, handleOptionW},
-    {"#", FLAG_NOT_RECORDED, 0, nullptr},
+    {"#", FLAG_NOT_RECORDED, 0, handleDisplayOption},
     {"+", 0, 0, nullptr},
     {"C!", 0, 0, handlePreprocessorOption},
     {"C", 0, 0, handlePreprocessorOption},
@@ -200,7 +201,7 @@ const char* fileSuffix(const char* name) {
 
 // Unless -# was given, warns about and drops an input that cannot be read.
 bool inputReadable(const char* word) {
-  if (optionGiven(ROW_hash) || access(word, R_OK) == 0) return true;
+  if (dryRun || access(word, R_OK) == 0) return true;
   printMessage(errno == EACCES ? MSG_PERMISSION_DENIED : MSG_NOT_READABLE, SEV_WARNING, word);
   if (word[0] != '+') exitStatus = 252;
   return false;
@@ -335,6 +336,12 @@ void processCommandLine(int argc, char** argv) {
   if (ignoredNoStaticZqLibraries)
     printMessage(MSG_STATICLINK_CONFLICT, SEV_WARNING, kStaticLinkConflicts[1][0],
                  kStaticLinkConflicts[1][1], kStaticLinkConflicts[1][2]);
+}
+
+void handleDisplayOption(int row, int length) {
+  if (row == ROW_hash) dryRun = 1;
+  if (row == ROW_v) verboseRun = 1;
+  if (row == ROW_V) shellDisplay = 1;
 }
 
 void parseFlagOption(int argc, char** argv) {

@@ -76,3 +76,5 @@ void forwardToPreprocessorHandler(int row, int length);
 void handleInlineOption(int row, int length);
 void handleOptionW(int row, int length);
 void handleLinkOption(int row, int length);
+// -#, -v and -V: the display state that every floor reads.
+void handleDisplayOption(int row, int length);

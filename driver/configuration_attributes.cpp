@@ -13,6 +13,7 @@
 #include "programs.h"
 #include "run_state.h"
 #include "run_step.h"
+#include "support.h"
 
 ConfigAttribute AttributeTable[ATTRIBUTE_COUNT + 1] = {
     {"options", nullptr, nullptr, 1}, {"options32", nullptr, nullptr, 0},

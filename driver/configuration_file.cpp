@@ -15,6 +15,7 @@
 #include "invocation.h"
 #include "messages.h"
 #include "saved_options.h"
+#include "support.h"
 
 char* configFilePath = const_cast<char*>(ZQ_DEFAULT_CONFIG_PATH);
 char* userConfigFilePath = nullptr;

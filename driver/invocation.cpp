@@ -7,6 +7,7 @@
 #include "configuration_file.h"
 #include "messages.h"
 #include "output_names.h"
+#include "support.h"
 
 const char* invocationName = nullptr;
 const char* stanzaName = nullptr;

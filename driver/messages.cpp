@@ -13,6 +13,7 @@
 #include "cleanup.h"
 #include "install_paths.h"
 #include "run_state.h"
+#include "support.h"
 
 const char* commandName = "zqc";
 int exitStatus = 0;

@@ -12,6 +12,8 @@
 #include "messages.h"
 #include "q_options.h"
 #include "run_state.h"
+#include "support.h"
+#include "temp_files.h"
 
 char* listingBase = nullptr;
 char* listingPieces[3] = {nullptr, nullptr, nullptr};
@@ -134,13 +136,6 @@ void cleanupSourceTemporaries() {
   removeListingPieces();
 }
 
-int findLastSeparator(const char* path) {
-  const char* slash = std::strrchr(path, kSeparator);
-  return slash ? static_cast<int>(slash - path) : -1;
-}
-
-char* findFirstSeparator(const char* path) { return const_cast<char*>(std::strchr(path, kSeparator)); }
-
 bool hasLibrarySuffix(const char* name) {
   std::size_t length = std::strlen(name);
   for (const char* suffix : kLibrarySuffixes) {
@@ -150,16 +145,6 @@ bool hasLibrarySuffix(const char* name) {
       return true;
   }
   return false;
-}
-
-char* replaceSuffix(const char* path, const char* suffix) {
-  std::string name = baseName(path);
-  std::string::size_type dot = name.rfind('.');
-  if (dot == std::string::npos)
-    name += '.';
-  else
-    name.erase(dot + 1);
-  return xstrdup(name + suffix);
 }
 
 char* objectOutputName(const char* source, const char* suffix) {
@@ -290,10 +275,4 @@ void assembleListingFile() {
   }
   closePieces(pieces);
   if (name != nullListing) std::free(name);
-}
-
-const char* baseName(const char* path) {
-  if (path == nullptr) return "";
-  int separator = findLastSeparator(path);
-  return separator < 0 ? path : path + separator + 1;
 }

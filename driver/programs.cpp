@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "cleanup.h"
 #include "command_line.h"
 #include "messages.h"
+#include "support.h"
 
 ProgramRow ProgramTable[PROGRAM_COUNT] = {
     {'c', nullptr, nullptr}, {'C', nullptr, nullptr}, {'b', nullptr, nullptr},

@@ -18,6 +18,8 @@
 #include "programs.h"
 #include "run_state.h"
 #include "run_step.h"
+#include "support.h"
+#include "temp_files.h"
 
 int reportRequested = 0;
 int asmAsRequested = 0;

@@ -21,3 +21,7 @@ int redirectStdout = 0;
 
 int workingCount = 0;
 char** workingVector = nullptr;
+
+int dryRun = 0;
+int verboseRun = 0;
+int shellDisplay = 0;

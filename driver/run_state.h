@@ -22,6 +22,14 @@ extern char* asmPreprocessTemp;      // the "zqcS0" temporary
 extern char* asmPreprocessOutput;    // receives the preprocessed text
 extern int redirectStdout;
 
+// How the run shows what it does, for every floor: -# shows the commands
+// and removals without doing them, -v shows and does them (-V implies it once
+// the request is settled), -V shows them in shell form.
+extern int dryRun;
+extern int verboseRun;
+extern int shellDisplay;
+inline bool commandsShown() { return dryRun != 0 || verboseRun != 0; }
+
 // The arguments left after the framework's pre-pass: NULL-terminated, and
 // what every later scan and the walk use in place of argc and argv.
 extern int workingCount;

@@ -24,6 +24,7 @@
 #include "programs.h"
 #include "q_options.h"
 #include "run_state.h"
+#include "support.h"
 
 CommandDisplayFunction CommandDisplayHook = showCommandExec;
 volatile pid_t runningStepPid = 0;
@@ -106,7 +107,7 @@ bool isAsmPreprocessTemp(const char* output) {
 // In the child: standard output into the preprocessed-output file. The
 // temporary ".s" name is predictable, so it must be a new file of ours.
 void redirectStandardOutput() {
-  if (optionCount(ROW_v) > 0) {
+  if (verboseRun) {
     std::printf(kRedirectionDisplay, kRedirectionMark, asmPreprocessOutput);
     std::fflush(stdout);
   }
@@ -165,8 +166,6 @@ void flushStandardStreams() {
 
 }  // namespace
 
-bool commandsShown() { return optionCount(ROW_hash) > 0 || optionCount(ROW_v) > 0; }
-
 void showCommandExec(const char* path, char** argv, const char* text1, const char* text2) {
   std::printf(kExecDisplayStart, path);
   for (char** entry = argv; entry && *entry; ++entry) std::printf(kExecDisplayEntry, *entry);
@@ -205,7 +204,7 @@ int runStep(const char* path, int program) {
   setMallocOptions(program);
 
   if (commandsShown()) CommandDisplayHook(resolved, command.items, "", "");
-  if (optionCount(ROW_hash) > 0) return 0;
+  if (dryRun) return 0;
 
   pid_t pid = forkStepProcess();
   if (pid < 0) {

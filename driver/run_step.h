@@ -9,8 +9,6 @@ using CommandDisplayFunction = void (*)(const char* path, char** argv, const cha
 extern CommandDisplayFunction CommandDisplayHook;
 void showCommandExec(const char* path, char** argv, const char* text1, const char* text2);
 void showCommandShell(const char* path, char** argv, const char* text1, const char* text2);
-// Whether -# or -v was given: commands and removals are then shown.
-bool commandsShown();
 
 // Runs the command in option list 6 as program `program`; returns its exit
 // status, or 0 without running anything under -#.

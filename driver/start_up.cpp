@@ -18,6 +18,8 @@
 #include "run_step.h"
 #include "run_state.h"
 #include "saved_options.h"
+#include "support.h"
+#include "temp_files.h"
 
 namespace {
 

@@ -27,6 +27,7 @@ class CommandLineTest : public ::testing::Test {
   void reset() {
     initializeOptionLists();
     for (int row = 0; row < FLAG_OPTION_ROWS; ++row) FlagOptionTable[row].count = 0;
+    dryRun = verboseRun = shellDisplay = 0;
     for (unsigned& count : optionDerivedCount) count = 0;
     for (int row = 0; row < 16; ++row) SuffixTable[row].kind = savedKinds[row];
     languageMode = 1;

@@ -66,6 +66,7 @@ class Configuration : public testing::Test {
     currentOptionText = nullptr;
     for (int i = 0; i < ATTRIBUTE_COUNT; ++i) AttributeTable[i].value = AttributeTable[i].valueEnd = nullptr;
     for (FlagOption& row : FlagOptionTable) row.count = 0;
+    dryRun = verboseRun = shellDisplay = 0;
     unsetenv("ZQC_USR_CONFIG");
     stanzaOptions.clear();
     std::system(("rm -rf " + dir_).c_str());

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "cleanup.h"
 #include "invocation.h"
+#include "support.h"
 
 namespace {
 
