@@ -18,7 +18,6 @@
 #include "programs.h"
 #include "q_options.h"
 #include "run_state.h"
-#include "run_step.h"
 #include "saved_options.h"
 #include "support.h"
 #include "temp_files.h"

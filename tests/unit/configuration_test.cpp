@@ -12,12 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "attribute_table.h"
 #include "command_line.h"
 #include "configuration_attributes.h"
 #include "configuration_file.h"
 #include "invocation.h"
+#include "option_framework.h"
 #include "programs.h"
 #include "run_state.h"
+#include "start_up.h"
 
 using testing::ExitedWithCode;
 using testing::internal::CaptureStderr;
