@@ -1,4 +1,5 @@
-// The single-dash option table and the command-line walk.
+// The single-dash option table, the command-line walk, and the configured
+// option letters and options that it also parses.
 #include "command_line.h"
 #include <cerrno>
 #include <climits>

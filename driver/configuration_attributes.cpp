@@ -1,4 +1,4 @@
-// The attribute table and the application of the stanza.
+// The configured settings and the application of the stanza.
 #include "configuration_attributes.h"
 #include <cstring>
 #include <string_view>

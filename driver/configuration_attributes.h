@@ -1,5 +1,5 @@
-// The attribute table, the tool-path slots with their defaults, and the
-// application of the chosen stanza.
+// The tool-path slots and the other settings the configuration gives, with
+// their defaults, and the application of the chosen stanza's attributes.
 #pragma once
 #include <cstddef>
 #include <vector>

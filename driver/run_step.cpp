@@ -1,5 +1,5 @@
-// Running step programs: resolution, the exports for the steps, the command
-// display, fork and exec, and the end of the child.
+// Running step programs: resolution, the exports for the steps, fork and
+// exec, and the end of the child.
 #include "run_step.h"
 
 #include <fcntl.h>

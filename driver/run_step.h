@@ -1,5 +1,5 @@
-// Running one step program as a child process, the command display, the
-// environment settings for the steps and the interrupt handler.
+// Running one step program as a child process, the environment settings for
+// the steps and the interrupt handler.
 #pragma once
 #include <sys/types.h>
 
