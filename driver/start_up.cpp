@@ -232,7 +232,6 @@ void readAndCheckConfiguration() {
   applyOsVariant();
 }
 
-void saveOptionsIfRequested(int argc, char** argv) {
-  // The files record the arguments as the user typed them.
-  if (saveOptRequested) writeSaveOptFiles(argc, argv, *commandLineProcessor);
+void saveOptionsIfRequested() {
+  if (saveOptRequested) writeSaveOptFiles(*commandLineProcessor);
 }

@@ -8,7 +8,7 @@ void readAndCheckConfiguration();
 // Reads the configuration and applies the stanza `stanzaName`: its options
 // pass through the framework, then the attributes and the options take effect.
 void readConfiguration(DriverCommandLineProcessor& processor);
-void saveOptionsIfRequested(int argc, char** argv);
+void saveOptionsIfRequested();
 
 // The working vector without "-qoptfile" and the "-qlistfmt..." words, which
 // the framework has already taken; returns the new count.
