@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -344,6 +345,47 @@ TEST(CommandLineProcessor, ContextOfTheLatestPass) {
   }
   // The context goes with the processor that made it.
   EXPECT_EQ(currentContext, nullptr);
+}
+
+// A repository whose -qlistfmt takes "-qlistfmt..." words and reports a
+// stray text after a quoted value, and whose -qoptfile takes the next word too.
+struct FakeRepository {
+  struct Listfmt {
+    bool parse(VelmorCompilers::OptionProcessors::Version6::DeferredWords&, const char*& cursor, int, char**, int&) {
+      if (std::strncmp(cursor, "listfmt", 7) != 0) return false;
+      currentContext->getErrorHandler()->textAfterQuotedValue("b");
+      return true;
+    }
+  };
+  struct OptionsFile {
+    bool parse(const char*& cursor, int argc, char** argv, int& index) {
+      if (std::strcmp(cursor, "optfile") != 0 || index + 1 >= argc) return false;
+      ++index;
+      return true;
+    }
+  };
+  void beforeAccess() { ++accesses; }
+  Listfmt& getListfmt() { return listfmt; }
+  OptionsFile& getOptionsFile() { return optfile; }
+  Listfmt listfmt;
+  OptionsFile optfile;
+  int accesses = 0;
+};
+
+TEST(CommandLineProcessor, ConsumedWordsAndTheirReportsAreNotHandedBack) {
+  using Processor = VelmorCompilers::CommandLineProcessors::Version6::MainCLP::CommandLineProcessor<FakeRepository>;
+  Words command{"zqc", "-qlistfmt=xml=filename='a'b", "-qoptfile", "f", "x.c"};
+  std::vector<char*> vector = argumentVector(command);
+  RecordingHandler handler;
+  Processor processor(5, vector.data(), 1, 8, &handler);
+  int count = 0;
+  char** words = nullptr;
+  processor.getRemainingArguments(count, words);
+  EXPECT_EQ(Words(words, words + count), (Words{"zqc", "x.c"}));
+  for (int i = 0; i < count; ++i) std::free(words[i]);
+  std::free(words);
+  EXPECT_EQ(handler.reports, (Words{"textAfterQuotedValue:b", "unrecognizedKeyword:x.c:3"}));
+  EXPECT_EQ(processor.repository().accesses, 1);
 }
 
 TEST(CLPErrorHandler, RecordsSevenSlotsAndForwardsAll) {
