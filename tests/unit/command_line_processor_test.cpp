@@ -149,6 +149,7 @@ TEST(OptionsFileText, Cleaning) {
     std::string expected;
   } cases[] = {
       {"-qa -qb\n# a comment\n-qc\n", "-qa -qb -qc"},
+      {"-qa -qb\n# a comment\n-qc", "-qa -qb -qc"},
       {"a#c\nb", "ab"},
       {"a \\# b", "a \\# b"},
       {"-qa\\\n-qb", "-qa\\-qb"},
@@ -255,6 +256,13 @@ TEST_F(OptionsFiles, TheOptionsFileListOfTheLatestPass) {
   RecordingHandler handler;
   DriverCommandLineProcessor processor(2, vector.data(), 1, 8, &handler);
   EXPECT_EQ(processor.getOptionsFiles(), (Words{a, "-qa -qb"}));
+  // A file read by the command-line pass is not read again by the
+  // configuration's pass.
+  std::string b = write("b", "-qc");
+  Words options{"-qoptfile=" + a, "-qoptfile=" + b};
+  std::vector<char*> optionVector = argumentVector(options);
+  processor.process(2, optionVector.data(), 3);
+  EXPECT_EQ(processor.getOptionsFiles(), (Words{b, "-qc"}));
   std::vector<char*> none{nullptr};
   processor.process(0, none.data(), 3);
   EXPECT_TRUE(processor.getOptionsFiles().empty());
