@@ -97,6 +97,7 @@ TEST(CommandLinePreprocessor, JoinsSplitsAndReports) {
       {{"-Wc,a,b"}, {"-Wc,a,b"}, {}},
       {{"-Wc,", "-Wc", "-Wc,x"}, {"-Wc,x"}, {"invalidOptionSyntax:-Wc,", "invalidOptionSyntax:-Wc"}},
       {{"-Wall"}, {}, {"invalidOptionSyntax:-Wall"}},
+      {{"-Wall x"}, {}, {"invalidOptionSyntax:-Wall x"}},
       {{"-Wc,(b,c)"}, {"-Wc,(b", "-Wc,c)"}, {}},
       {{"-Wc,a b,c"}, {"-Wc,a b", "-Wc,c"}, {}},
       {{"-Wc,a ,c"}, {"-Wc,a ", "c"}, {}},
@@ -137,6 +138,8 @@ TEST(ArgumentTokenizer, SplitModeWords) {
       {"-qa\\-qb", "", {"-qa-qb"}},
       {"'x # y'", "", {"x # y"}},
       {"-Wc,x y", "", {"-Wc,x", "y"}},
+      // A malformed "-W" word drops only itself from a file.
+      {"-qa -Wall -qb", "", {"-qa", "-qb"}},
       // A prefix reaches the comma items of the first word only.
       {"-qa,-qb x", "-Wc,", {"-Wc,-qa", "-Wc,-qb", "x"}},
   };
