@@ -22,7 +22,6 @@
 #include "run_step.h"
 #include "support.h"
 #include "temp_files.h"
-#include "template_registry.h"
 
 char* asmObjectListFile = nullptr;
 

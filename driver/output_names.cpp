@@ -139,7 +139,8 @@ bool hasLibrarySuffix(const char* name) {
 }
 
 char* objectOutputName(const char* source, const char* suffix) {
-  return outputName(source, suffix, compilingToObjectOnly());
+  // A registry recompile writes the object that its record names.
+  return outputName(source, suffix, compilingToObjectOnly() || registryRecompileMode);
 }
 
 char* assemblerOutputName(const char* source, const char* suffix) {

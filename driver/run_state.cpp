@@ -18,6 +18,8 @@ int preprocessingAssembler = 0;
 char* asmPreprocessTemp = nullptr;
 char* asmPreprocessOutput = nullptr;
 int redirectStdout = 0;
+int registryRecompileMode = 0;
+char* registryRecompileOptions = nullptr;
 
 int workingCount = 0;
 char** workingVector = nullptr;

@@ -45,6 +45,10 @@ extern int preprocessingAssembler;   // a ".S" file is being preprocessed
 extern char* asmPreprocessTemp;      // the "zqcS0" temporary
 extern char* asmPreprocessOutput;    // receives the preprocessed text
 extern int redirectStdout;
+// Set around a template-registry recompile, which the C++ compile builder and
+// the object name read.
+extern int registryRecompileMode;          // [0]
+extern char* registryRecompileOptions;     // [NULL] separator first, then the words
 
 // How the run shows what it does, for every floor: -# shows the commands
 // and removals without doing them, -v shows and does them (-V implies it once
