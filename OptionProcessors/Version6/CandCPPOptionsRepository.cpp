@@ -1,0 +1,34 @@
+#include "CandCPPOptionsRepository.h"
+
+namespace VelmorCompilers { namespace OptionProcessors { namespace Version6 {
+
+CandCPPOptionsRepository* currentRepository = nullptr;
+
+void setCurrentRepository(CandCPPOptionsRepository* repository) { currentRepository = repository; }
+
+const GroupMemberRow GroupMemberRows[GroupMemberCount] = {
+    {"transforms", {"TransformsOption specified, value=", "HtmlTransformsOption specified, value="}},
+    {"inlines", {"InlinesOption specified, value=", "HtmlInlinesOption specified, value="}},
+    {"data", {"DataOption specified, value=", "HtmlDataOption specified, value="}},
+    {"pdf", {"PDFOption specified, value=", "HtmlPDFOption specified, value="}},
+    {"filename", {"FilenameOption", "HtmlFilenameOption"}},
+    {"stylesheet", {"StylesheetOption", "HtmlStylesheetOption"}},
+    {"version", {"VersionOption specified, value=", "HtmlVersionOption specified, value="}},
+    {"all", {"", ""}},
+    {"none", {"", ""}},
+};
+
+const ReportGroupRow ReportGroupRows[ReportGroupCount] = {
+    {"xml", "XMLOption specified, value="},
+    {"html", "HTMLOption specified, value="},
+};
+
+std::vector<OptionInfo*> listfmtPath() { return {&currentRepository->getListfmt().getInfo()}; }
+
+std::vector<OptionInfo*> groupPath(unsigned group) {
+  ListfmtOption& listfmt = currentRepository->getListfmt();
+  OptionInfo& groupInfo = group == XmlGroup ? listfmt.getXml().getInfo() : listfmt.getHtml().getInfo();
+  return {&listfmt.getInfo(), &groupInfo};
+}
+
+}}}

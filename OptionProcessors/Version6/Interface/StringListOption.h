@@ -1,0 +1,130 @@
+// The record of a text-valued option: its values as a list, a key/value map
+// and the values joined with ":"; the list mode decides how a value is kept.
+#pragma once
+#include <cstdint>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+#include "ContextAccess.h"
+#include "OptionRecord.h"
+#include "ValueScanners.h"
+
+namespace VelmorCompilers { namespace OptionProcessors { namespace Version6 {
+
+// What a setting does with its value.
+enum ListMode : std::uint32_t {
+  ListModeLast = 0,        // the last value given wins
+  ListModeItems = 1,       // each item appended
+  ListModeKeyValues = 2,   // each item appended and stored as key=value
+  ListModeAppend = 3,      // the value appended whole
+  ListModeAccept = 4,      // each item handed to acceptValue
+  ListModeCheck = 5,       // each item checked by isAcceptable first
+};
+
+// The items of a value: cut at the separators of the syntax; a backslash
+// keeps the next character in the item.
+std::vector<std::string> cutValueItems(const std::string& value, SyntaxType syntax);
+
+template <class T>
+class StringListOption : public OptionRecord<T> {
+ public:
+  StringListOption(const std::string& joined, std::uint32_t listMode, const KeywordEntry* table, bool subOption,
+                   bool valueToEnd, bool thirdFlag)
+      : OptionRecord<T>(table, subOption, valueToEnd, thirdFlag), joined_(joined), listMode_(listMode) {}
+  StringListOption(const StringListOption& other) = default;
+
+  const std::string& getValue() const { return joined_; }
+  const std::vector<std::string>& getValueList() const { return list_; }
+  const std::map<std::string, std::string>& getValueMap() const { return map_; }
+  std::uint32_t getListMode() const { return listMode_; }
+
+  // Hooks of list modes 4 and 5; an option class may hide them with its own.
+  void acceptValue(const std::string& value) const {}
+  bool isAcceptable(const std::string& value) const { return false; }
+
+  void setValue(const std::string& value, const T& source, std::uint32_t level, std::uint32_t target,
+                bool forced) {
+    if (!beginSetting(source, level, target, forced)) return;
+    switch (listMode_) {
+      case ListModeLast:
+        list_.clear();
+        list_.push_back(value);
+        joined_ = value;
+        break;
+      case ListModeAppend:
+        appendJoined(value);
+        break;
+      case ListModeItems:
+      case ListModeKeyValues:
+        for (const std::string& item : cutValueItems(value, contextSyntax())) {
+          if (listMode_ == ListModeKeyValues) storeKeyValue(item);
+          appendJoined(unescapeDelimiters(item));
+        }
+        break;
+      case ListModeAccept:
+      case ListModeCheck:
+        for (const std::string& item : cutValueItems(value, contextSyntax())) {
+          if (listMode_ == ListModeAccept || source.isAcceptable(item)) {
+            source.acceptValue(item);
+          } else {
+            reportOptionError(&MainCLP::OptionsErrorHandler::valueRejected, item.c_str());
+          }
+        }
+        map_.clear();
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The dump line of a specified option: every value in brackets, then the count.
+  static void dumpValue(const StringListOption& record, const char* label) {
+    if (!record.getInfo().isSpecified()) return;
+    std::cout << label << " specified, value=[";
+    for (const std::string& value : record.list_) std::cout << value << "][";
+    std::cout << " Size=" << record.list_.size() << " ]" << std::endl;
+  }
+
+  // A keyword given again without a value keeps the value it had.
+  void keepValue(const T& source, std::uint32_t level, std::uint32_t target, bool forced) {
+    beginSetting(source, level, target, forced);
+  }
+
+ private:
+  bool beginSetting(const T& source, std::uint32_t level, std::uint32_t target, bool forced) {
+    if (this->keepsSetting(source, forced)) return false;
+    this->pushHistory(source);
+    this->storeLevel(source, level, target);
+    return true;
+  }
+
+  void appendJoined(const std::string& value) {
+    list_.push_back(value);
+    joined_ = joined_.empty() ? value : joined_ + ":" + value;
+  }
+
+  void storeKeyValue(const std::string& item) {
+    std::size_t equals = std::string::npos;
+    for (std::size_t i = 0; i < item.size(); ++i) {
+      if (item[i] == '\\') {
+        ++i;
+      } else if (item[i] == '=') {
+        equals = i;
+        break;
+      }
+    }
+    if (equals == std::string::npos || equals == 0) {
+      map_[unescapeDelimiters(item)] = "1";
+    } else {
+      map_[unescapeDelimiters(item.substr(0, equals))] = unescapeDelimiters(item.substr(equals + 1));
+    }
+  }
+
+  std::vector<std::string> list_;
+  std::map<std::string, std::string> map_;
+  std::string joined_;
+  std::uint32_t listMode_;
+};
+
+}}}
