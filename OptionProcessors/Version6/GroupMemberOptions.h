@@ -40,6 +40,10 @@ class ContentOption : public BooleanOption<ContentOption<Group, Member>> {
   }
   ContentOption(const ContentOption& other) = default;
 
+  bool parse(const char*& cursor, int argc, char** argv, int& index) {
+    return this->process(cursor, *this, argc, argv, index, true);
+  }
+
   void dump() const {
     if (!this->getInfo().isSpecified()) return;
     std::cout << GroupMemberRows[Member].label[Group] << (this->getValue() ? "true" : "false") << std::endl;
@@ -55,6 +59,10 @@ class TextOption : public StringListOption<TextOption<Group, Member>> {
   }
   TextOption(const TextOption& other) = default;
 
+  bool parse(const char*& cursor, int argc, char** argv, int& index) {
+    return this->process(false, ValueCaseKept, cursor, argc, argv, index, *this);
+  }
+
   void dump() const { this->dumpValue(*this, GroupMemberRows[Member].label[Group]); }
 };
 
@@ -67,6 +75,10 @@ class VersionMemberOption : public EnumOption<VersionMemberOption<Group>> {
     this->getInfo().setName(GroupMemberRows[Version].name);
   }
   VersionMemberOption(const VersionMemberOption& other) = default;
+
+  bool parse(const char*& cursor, int argc, char** argv, int& index) {
+    return this->process(cursor, *this, argc, argv, index);
+  }
 
   void dump() const {
     if (!this->getInfo().isSpecified()) return;
@@ -84,6 +96,10 @@ class KeywordMemberOption : public KeywordOption<KeywordMemberOption<Group, Memb
     this->getInfo().setName(GroupMemberRows[Member].name);
   }
   KeywordMemberOption(const KeywordMemberOption& other) = default;
+
+  bool parse(const char*& cursor, int argc, char** argv, int& index) {
+    return this->process(cursor, *this, argc, argv, index);
+  }
 };
 
 typedef ContentOption<XmlGroup, Transforms> TransformsOption;

@@ -21,9 +21,46 @@ class ListfmtOption : public ContainerOption<ListfmtOption> {
   const XMLOption& getXml() const { return xml_; }
   const HTMLOption& getHtml() const { return html_; }
 
+  // "listfmt=" and a list of group items; the words a group queued are
+  // parsed here after the argument's own text, each as a group item.
   bool parse(std::deque<std::pair<std::string, std::string>>& deferredWords, const char*& cursor, int argc,
              char** argv, int& index) {
-    return false;
+    if (!process(cursor, *this, argc, argv, index)) return false;
+    const std::string optionText = getInfo().getSpelling();
+    SyntaxType syntax = contextSyntax();
+    getInfo().setSyntaxKind(syntax);
+    if (validDelimiter(*cursor, syntax, EndOfValue) || !validDelimiter(*cursor, syntax, StartOfValue)) {
+      reportOptionError(&MainCLP::OptionsErrorHandler::invalidOptionSyntax, optionText.c_str());
+      return true;
+    }
+    ++cursor;
+    std::pair<std::string, std::string> held;
+    bool fromQueue = false;
+    for (;;) {
+      if (*cursor == '\0') {
+        // An empty queued word has nothing to report.
+        while (!deferredWords.empty() && deferredWords.front().first.empty()) deferredWords.pop_front();
+        if (deferredWords.empty()) return true;
+        held = deferredWords.front();
+        deferredWords.pop_front();
+        cursor = held.first.c_str();
+        fromQueue = true;
+      }
+      while (*cursor == ' ') ++cursor;
+      if (*cursor != '\0' && !xml_.parse(deferredWords, cursor, argc, argv, index) &&
+          !html_.parse(deferredWords, cursor, argc, argv, index)) {
+        const char* wordStart = cursor;
+        skipValue(cursor);
+        reportOptionError(&MainCLP::OptionsErrorHandler::unrecognizedSuboption,
+                          (fromQueue ? held.second : optionText).c_str(), std::string(wordStart, cursor).c_str());
+      }
+      if (*cursor != '\0' && validDelimiter(*cursor, syntax, EndOfValue)) {
+        // The argument's text ends here; what follows is not listfmt's.
+        cursor += std::char_traits<char>::length(cursor);
+      } else if (*cursor != '\0' && validDelimiter(*cursor, syntax, ValueSeparator)) {
+        ++cursor;
+      }
+    }
   }
 
   void dump() const {

@@ -13,7 +13,9 @@ class OptionsFileOption : public StringListOption<OptionsFileOption> {
   }
   OptionsFileOption(const OptionsFileOption& other) = default;
 
-  bool parse(const char*& cursor, int argc, char** argv, int& index) { return false; }
+  bool parse(const char*& cursor, int argc, char** argv, int& index) {
+    return process(false, ValueCaseKept, cursor, argc, argv, index, *this);
+  }
 
   void dump() const { dumpValue(*this, "OptionsFileOption"); }
 };

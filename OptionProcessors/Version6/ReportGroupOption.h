@@ -1,7 +1,10 @@
 // The xml and html groups of -qlistfmt: an on/off option holding the nine
 // members of its report.
 #pragma once
+#include <deque>
 #include <iostream>
+#include <string>
+#include <utility>
 #include "GroupMemberOptions.h"
 
 namespace VelmorCompilers { namespace OptionProcessors { namespace Version6 {
@@ -48,6 +51,64 @@ class ReportGroupOption : public BooleanOption<ReportGroupOption<Group>> {
   const KeywordMemberOption<Group, All>& getAll() const { return all_; }
   const KeywordMemberOption<Group, None>& getNone() const { return none_; }
 
+  // The group keyword, alone, before ":" or with its list of members after
+  // "="; member words it does not know are queued for the listfmt level.
+  bool parse(std::deque<std::pair<std::string, std::string>>& deferredWords, const char*& cursor, int argc,
+             char** argv, int& index) {
+    const char* start = cursor;
+    if (!this->process(cursor, *this, argc, argv, index)) return false;
+    const std::string groupText(start, cursor);
+    SyntaxType syntax = contextSyntax();
+    this->getInfo().setSpelling(groupText);
+    this->getInfo().setSyntaxKind(syntax);
+    if (validDelimiter(*cursor, syntax, EndOfValue)) {
+      if (this->getValue()) {
+        switchContents(true, [](const OptionInfo& info) { return info.getLevel(); });
+        this->getInfo().setExtraText(groupText);
+      }
+      return true;
+    }
+    if (validDelimiter(*cursor, syntax, ValueSeparator)) {
+      ++cursor;
+      return true;
+    }
+    if (!validDelimiter(*cursor, syntax, StartOfValue)) {
+      reportOptionError(&MainCLP::OptionsErrorHandler::invalidOptionSyntax, groupText.c_str());
+      return true;
+    }
+    ++cursor;
+    for (;;) {
+      if (*cursor == '\0') return true;
+      while (*cursor == ' ') ++cursor;
+      GroupMember taken = offerMembers(cursor, argc, argv, index);
+      if (taken < All) {
+        all_.getInfo().setSpecified(false);
+        none_.getInfo().setSpecified(false);
+      } else if (taken == All || taken == None) {
+        std::uint32_t level = contextLevel();
+        switchContents(taken == All, [level](const OptionInfo&) { return level; });
+        (taken == All ? none_.getInfo() : all_.getInfo()).setSpecified(false);
+      } else {
+        const char* wordStart = cursor;
+        skipValue(cursor);
+        std::string word(wordStart, cursor);
+        if (syntax == PlainWordSyntax && validDelimiter(*cursor, syntax, EndOfValue) &&
+            word.find('(') != std::string::npos) {
+          word += *cursor++;
+          reportOptionError(&MainCLP::OptionsErrorHandler::unrecognizedSuboption, groupText.c_str(), word.c_str());
+        } else if (syntax != PlainWordSyntax) {
+          deferredWords.emplace_back(word, groupText);
+        }
+      }
+      if (*cursor == '\0') return true;
+      if (validDelimiter(*cursor, syntax, EndOfValue)) {
+        ++cursor;
+        return true;
+      }
+      if (validDelimiter(*cursor, syntax, ValueSeparator)) ++cursor;
+    }
+  }
+
   void dump() const {
     if (this->getInfo().isSpecified()) {
       std::cout << ReportGroupRows[Group].label << (this->getValue() ? "true" : "false") << std::endl;
@@ -62,6 +123,30 @@ class ReportGroupOption : public BooleanOption<ReportGroupOption<Group>> {
   }
 
  private:
+  // The first member that takes the text; GroupMemberCount when none does.
+  GroupMember offerMembers(const char*& cursor, int argc, char** argv, int& index) {
+    if (transforms_.parse(cursor, argc, argv, index)) return Transforms;
+    if (inlines_.parse(cursor, argc, argv, index)) return Inlines;
+    if (data_.parse(cursor, argc, argv, index)) return Data;
+    if (pdf_.parse(cursor, argc, argv, index)) return Pdf;
+    if (filename_.parse(cursor, argc, argv, index)) return Filename;
+    if (stylesheet_.parse(cursor, argc, argv, index)) return Stylesheet;
+    if (version_.parse(cursor, argc, argv, index)) return Version;
+    if (all_.parse(cursor, argc, argv, index)) return All;
+    if (none_.parse(cursor, argc, argv, index)) return None;
+    return GroupMemberCount;
+  }
+
+  // Sets the four report contents, forced, with target 0, each at the level
+  // levelOf gives for it.
+  template <class LevelOf>
+  void switchContents(bool value, LevelOf levelOf) {
+    transforms_.assign(value, true, levelOf(transforms_.getInfo()), 0);
+    inlines_.assign(value, true, levelOf(inlines_.getInfo()), 0);
+    data_.assign(value, true, levelOf(data_.getInfo()), 0);
+    pdf_.assign(value, true, levelOf(pdf_.getInfo()), 0);
+  }
+
   ContentOption<Group, Transforms> transforms_;
   ContentOption<Group, Inlines> inlines_;
   ContentOption<Group, Data> data_;

@@ -1,5 +1,8 @@
 // The record of an on/off option, negated by "no".
 #pragma once
+#include <string>
+#include "ContextAccess.h"
+#include "Keywords.h"
 #include "OptionRecord.h"
 
 namespace VelmorCompilers { namespace OptionProcessors { namespace Version6 {
@@ -19,6 +22,50 @@ class BooleanOption : public OptionRecord<T> {
     value_ = value;
     this->storeLevel(source, level, target);
     this->getInfo().setSpelling("");
+  }
+
+  // The full form: an optional "no", the keyword, and nothing that opens a
+  // value after it.
+  bool process(const char*& cursor, const T& source, int argc, char** argv, int& index, bool negativeAllowed) {
+    const char* start = cursor;
+    bool negative = checkNoPrefix(cursor) == 0;
+    const KeywordEntry* row = matchKeyword(this->getTable(), cursor);
+    if (row == nullptr) {
+      cursor = start;
+      return false;
+    }
+    if (row != this->getTable()) {
+      negativeAllowed = true;
+      if (row->id == 0 && negative) {
+        reportOptionError(&MainCLP::OptionsErrorHandler::negativeFormNotAllowed, row->lower);
+        return true;
+      }
+    }
+    if (negative && !negativeAllowed) {
+      reportOptionError(&MainCLP::OptionsErrorHandler::negativeFormNotAllowed, this->getTable()->lower);
+      return false;
+    }
+    if (validDelimiter(*cursor, contextSyntax(), StartOfValue)) {
+      reportOptionError(&MainCLP::OptionsErrorHandler::suboptionsNotAllowed, this->getTable()->lower);
+      return true;
+    }
+    setValue(!negative, source, contextLevel(), contextTarget(), true);
+    this->getInfo().setSpelling(std::string(start, cursor));
+    this->getInfo().setSyntaxKind(contextSyntax());
+    return true;
+  }
+
+  // The short form of the groups: an optional "no" and the keyword; what
+  // follows is the group's to parse.
+  bool process(const char*& cursor, const T& source, int argc, char** argv, int& index) {
+    const char* start = cursor;
+    bool negative = checkNoPrefix(cursor) == 0;
+    if (matchKeyword(this->getTable(), cursor) == nullptr) {
+      cursor = start;
+      return false;
+    }
+    setValue(!negative, source, contextLevel(), contextTarget(), true);
+    return true;
   }
 
   void assign(bool value, bool forced, std::uint32_t level, std::uint32_t target) {

@@ -1,6 +1,9 @@
 // The record of an option whose content is its sub-option groups; it keeps
 // no history.
 #pragma once
+#include <string>
+#include "ContextAccess.h"
+#include "Keywords.h"
 #include "OptionRecord.h"
 
 namespace VelmorCompilers { namespace OptionProcessors { namespace Version6 {
@@ -10,6 +13,17 @@ class ContainerOption : public OptionRecord<T> {
  public:
   ContainerOption(bool subOption, const KeywordEntry* table) : OptionRecord<T>(table, subOption, false, false) {}
   ContainerOption(const ContainerOption& other) = default;
+
+  bool process(const char*& cursor, const T& source, int argc, char** argv, int& index) {
+    const char* start = cursor;
+    if (matchKeyword(this->getTable(), cursor) == nullptr) {
+      cursor = start;
+      return false;
+    }
+    this->getInfo().setSpelling(std::string(start, cursor));
+    setValue(source, contextLevel(), contextTarget(), true);
+    return true;
+  }
 
   void setValue(const T& source, std::uint32_t level, std::uint32_t target, bool forced) {
     if (this->keepsSetting(source, forced)) return;

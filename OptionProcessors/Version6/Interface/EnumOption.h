@@ -1,6 +1,7 @@
 // The record of an option with one of a set of keyword values.
 #pragma once
 #include <string>
+#include "ContextAccess.h"
 #include "Keywords.h"
 #include "OptionRecord.h"
 
@@ -18,6 +19,42 @@ class EnumOption : public OptionRecord<T> {
   const char* getValueName() const { return valueName_; }
   const KeywordEntry* getNameTable() const { return nameTable_; }
   const KeywordEntry* getValueTable() const { return this->getTable(); }
+
+  // name "=" value; a value that is no row of the value table is reported.
+  bool process(const char*& cursor, const T& source, int argc, char** argv, int& index) {
+    const char* start = cursor;
+    if (matchKeyword(nameTable_, cursor) == nullptr) {
+      cursor = start;
+      return false;
+    }
+    const std::string nameText(start, cursor);
+    SyntaxType syntax = contextSyntax();
+    if (!validDelimiter(*cursor, syntax, StartOfValue)) {
+      reportOptionError(&MainCLP::OptionsErrorHandler::invalidOptionSyntax, nameText.c_str());
+      cursor += std::char_traits<char>::length(cursor);
+      return true;
+    }
+    ++cursor;
+    if (*cursor == '\0') {
+      reportOptionError(&MainCLP::OptionsErrorHandler::invalidOptionSyntax, nameText.c_str());
+      return true;
+    }
+    const char* valueStart = cursor;
+    const KeywordEntry* row = matchKeyword(this->getTable(), cursor);
+    if (row == nullptr) {
+      skipValue(cursor);
+      reportOptionError(&MainCLP::OptionsErrorHandler::unrecognizedSuboption, nameText.c_str(),
+                        std::string(valueStart, cursor).c_str());
+      return true;
+    }
+    const std::string valueText(valueStart, cursor);
+    setValue(row->id, source, contextLevel(), contextTarget(), true);
+    this->getInfo().setSpelling(nameText);
+    this->getInfo().setSyntaxKind(syntax);
+    if (*cursor != '\0') ++cursor;
+    this->getInfo().setValueText(valueText);
+    return true;
+  }
 
   void setValue(std::uint32_t valueId, const T& source, std::uint32_t level, std::uint32_t target, bool forced) {
     if (this->keepsSetting(source, forced)) return;

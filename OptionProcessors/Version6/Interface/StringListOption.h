@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "ContextAccess.h"
+#include "Keywords.h"
 #include "OptionRecord.h"
 #include "ValueScanners.h"
 
@@ -21,6 +22,14 @@ enum ListMode : std::uint32_t {
   ListModeAccept = 4,      // each item handed to acceptValue
   ListModeCheck = 5,       // each item checked by isAcceptable first
 };
+
+enum ValueCase : std::uint32_t { ValueCaseKept = 0, ValueCaseUpper = 1, ValueCaseLower = 2 };
+
+// The raw text of a value as scanned: its quotes removed, or its trailing
+// blanks when it has none.
+std::string stripValueQuotes(const std::string& raw, SyntaxType syntax);
+// Every backslash removed, the character after it kept; then the case mode.
+std::string finishValueText(const std::string& stripped, std::uint32_t caseMode);
 
 // The items of a value: cut at the separators of the syntax; a backslash
 // keeps the next character in the item.
@@ -38,6 +47,72 @@ class StringListOption : public OptionRecord<T> {
   const std::vector<std::string>& getValueList() const { return list_; }
   const std::map<std::string, std::string>& getValueMap() const { return map_; }
   std::uint32_t getListMode() const { return listMode_; }
+
+  // The keyword and its value; true when the text was this option.
+  bool process(bool emptyAllowed, std::uint32_t caseMode, const char*& cursor, int argc, char** argv, int& index,
+               const T& source) {
+    const char* start = cursor;
+    if (matchKeyword(this->getTable(), cursor) == nullptr) {
+      cursor = start;
+      return false;
+    }
+    const std::string keywordText(start, cursor);
+    SyntaxType syntax = contextSyntax();
+    if (syntax == DashOptionSyntax) {
+      bool valueFollows = *cursor != '\0';
+      if (!valueFollows && index + 1 < argc && argv[index + 1] != nullptr) {
+        cursor = argv[++index];
+        valueFollows = true;
+      }
+      if (valueFollows) {
+        parseValue(keywordText + cursor, emptyAllowed, caseMode, cursor, argc, argv, index, source);
+        this->getInfo().setSpelling(keywordText);
+        return true;
+      }
+    } else if (validDelimiter(*cursor, syntax, StartOfValue)) {
+      ++cursor;
+      parseValue(keywordText, emptyAllowed, caseMode, cursor, argc, argv, index, source);
+      this->getInfo().setSpelling(keywordText);
+      return true;
+    } else if (*cursor != '\0' && !validDelimiter(*cursor, syntax, EndOfName)) {
+      reportOptionError(&MainCLP::OptionsErrorHandler::unrecognizedOption, keywordText.c_str());
+      return true;
+    }
+    if (!joined_.empty() || emptyAllowed) {
+      keepValue(source, contextLevel(), contextTarget(), true);
+      this->getInfo().setSyntaxKind(syntax);
+      this->getInfo().setSpelling(keywordText);
+      return true;
+    }
+    reportOptionError(&MainCLP::OptionsErrorHandler::invalidOptionSyntax, keywordText.c_str());
+    return false;
+  }
+
+  // Scans, unquotes and unescapes the value at the cursor and stores it.
+  bool parseValue(const std::string& optionText, bool emptyAllowed, std::uint32_t caseMode, const char*& cursor,
+                  int argc, char** argv, int& index, const T& source) {
+    while (*cursor == ' ') ++cursor;
+    const char* start = cursor;
+    bool toEnd = !this->getInfo().isSubOption() || this->getInfo().isValueToEnd();
+    if (!scanValue(cursor, toEnd)) {
+      reportOptionError(&MainCLP::OptionsErrorHandler::invalidOptionSyntax, optionText.c_str());
+      return true;
+    }
+    SyntaxType syntax = contextSyntax();
+    std::string value = stripValueQuotes(std::string(start, cursor), syntax);
+    if (value.empty()) {
+      if (!emptyAllowed) {
+        reportOptionError(&MainCLP::OptionsErrorHandler::invalidOptionSyntax, optionText.c_str());
+        return true;
+      }
+    } else {
+      value = finishValueText(value, caseMode);
+    }
+    setValue(value, source, contextLevel(), contextTarget(), true);
+    this->getInfo().setSpelling("");
+    this->getInfo().setSyntaxKind(syntax);
+    return true;
+  }
 
   // Hooks of list modes 4 and 5; an option class may hide them with its own.
   void acceptValue(const std::string& value) const {}
