@@ -44,6 +44,10 @@ class ContentOption : public BooleanOption<ContentOption<Group, Member>> {
     return this->process(cursor, *this, argc, argv, index, true);
   }
 
+  void getListingText(bool includeAll, unsigned mode, std::string& out, SyntaxType syntax) const {
+    this->listingText(includeAll, mode, out, syntax);
+  }
+
   void dump() const {
     if (!this->getInfo().isSpecified()) return;
     std::cout << GroupMemberRows[Member].label[Group] << (this->getValue() ? "true" : "false") << std::endl;
@@ -63,6 +67,10 @@ class TextOption : public StringListOption<TextOption<Group, Member>> {
     return this->process(false, ValueCaseKept, cursor, argc, argv, index, *this);
   }
 
+  void getListingText(bool includeAll, unsigned mode, std::string& out, SyntaxType syntax) const {
+    this->listingText(includeAll, mode, out, syntax);
+  }
+
   void dump() const { this->dumpValue(*this, GroupMemberRows[Member].label[Group]); }
 };
 
@@ -78,6 +86,10 @@ class VersionMemberOption : public EnumOption<VersionMemberOption<Group>> {
 
   bool parse(const char*& cursor, int argc, char** argv, int& index) {
     return this->process(cursor, *this, argc, argv, index);
+  }
+
+  void getListingText(bool includeAll, unsigned mode, std::string& out, SyntaxType syntax) const {
+    this->listingText(includeAll, mode, out, syntax);
   }
 
   void dump() const {

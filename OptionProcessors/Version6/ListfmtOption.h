@@ -63,6 +63,18 @@ class ListfmtOption : public ContainerOption<ListfmtOption> {
     }
   }
 
+  // listfmt, then the texts of the two groups; the text the listing
+  // reports are given.
+  void getListingText(bool includeAll, unsigned mode, std::string& out, SyntaxType syntax) const {
+    out.clear();
+    if (!includeAll && !getInfo().isSpecified()) return;
+    listingText(includeAll, mode, out, syntax);
+    std::vector<std::string> parts(2);
+    xml_.getListingText(includeAll, mode, parts[0], syntax);
+    html_.getListingText(includeAll, mode, parts[1], syntax);
+    appendListParts(out, parts, syntax);
+  }
+
   void dump() const {
     xml_.dump();
     html_.dump();

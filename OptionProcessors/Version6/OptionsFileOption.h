@@ -17,6 +17,10 @@ class OptionsFileOption : public StringListOption<OptionsFileOption> {
     return process(false, ValueCaseKept, cursor, argc, argv, index, *this);
   }
 
+  void getListingText(bool includeAll, unsigned mode, std::string& out, SyntaxType syntax) const {
+    listingText(includeAll, mode, out, syntax);
+  }
+
   void dump() const { dumpValue(*this, "OptionsFileOption"); }
 };
 

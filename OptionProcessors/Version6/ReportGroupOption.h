@@ -19,6 +19,10 @@ extern const ReportGroupRow ReportGroupRows[ReportGroupCount];
 // [listfmt] of the current repository.
 std::vector<OptionInfo*> listfmtPath();
 
+// What a group writes for its all and none members.
+const char kAllText[] = "ALL";
+const char kNoneText[] = "NONE";
+
 template <unsigned Group>
 class ReportGroupOption : public BooleanOption<ReportGroupOption<Group>> {
  public:
@@ -107,6 +111,30 @@ class ReportGroupOption : public BooleanOption<ReportGroupOption<Group>> {
       }
       if (validDelimiter(*cursor, syntax, ValueSeparator)) ++cursor;
     }
+  }
+
+  // The header, then all or none alone when specified, else the texts of
+  // the members in member order.
+  void getListingText(bool includeAll, unsigned mode, std::string& out, SyntaxType syntax) const {
+    out.clear();
+    if (!includeAll && !this->getInfo().isSpecified()) return;
+    this->listingText(includeAll, mode, out, syntax);
+    std::vector<std::string> parts;
+    if (all_.getInfo().isSpecified()) {
+      parts.push_back(formatKeyword(mode, all_.getInfo().getSpelling(), kAllText));
+    } else if (none_.getInfo().isSpecified()) {
+      parts.push_back(formatKeyword(mode, none_.getInfo().getSpelling(), kNoneText));
+    } else {
+      parts.resize(Version + 1);
+      transforms_.getListingText(includeAll, mode, parts[Transforms], syntax);
+      inlines_.getListingText(includeAll, mode, parts[Inlines], syntax);
+      data_.getListingText(includeAll, mode, parts[Data], syntax);
+      pdf_.getListingText(includeAll, mode, parts[Pdf], syntax);
+      filename_.getListingText(includeAll, mode, parts[Filename], syntax);
+      stylesheet_.getListingText(includeAll, mode, parts[Stylesheet], syntax);
+      version_.getListingText(includeAll, mode, parts[Version], syntax);
+    }
+    appendListParts(out, parts, syntax);
   }
 
   void dump() const {

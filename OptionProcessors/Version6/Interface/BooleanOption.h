@@ -3,6 +3,7 @@
 #include <string>
 #include "ContextAccess.h"
 #include "Keywords.h"
+#include "ListingText.h"
 #include "OptionRecord.h"
 
 namespace VelmorCompilers { namespace OptionProcessors { namespace Version6 {
@@ -66,6 +67,18 @@ class BooleanOption : public OptionRecord<T> {
     }
     setValue(!negative, source, contextLevel(), contextTarget(), true);
     return true;
+  }
+
+  // [*][no]keyword, or the keyword as typed in modes 0 and 1.
+  void listingText(bool includeAll, unsigned mode, std::string& out, SyntaxType syntax) const {
+    out.clear();
+    const OptionInfo& info = this->getInfo();
+    if (!includeAll && !info.isSpecified()) return;
+    std::string keyword = findValueName(this->getTable(), syntax, -1);
+    if (keyword.empty()) return;
+    std::string composed = std::string(info.isSpecified() ? "" : kNotSpecifiedMark) +
+                           (value_ ? "" : negativePrefix(mode)) + keyword;
+    out = formatKeyword(mode, info.getSpelling(), composed);
   }
 
   void assign(bool value, bool forced, std::uint32_t level, std::uint32_t target) {

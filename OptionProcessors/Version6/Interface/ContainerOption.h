@@ -4,6 +4,7 @@
 #include <string>
 #include "ContextAccess.h"
 #include "Keywords.h"
+#include "ListingText.h"
 #include "OptionRecord.h"
 
 namespace VelmorCompilers { namespace OptionProcessors { namespace Version6 {
@@ -23,6 +24,15 @@ class ContainerOption : public OptionRecord<T> {
     this->getInfo().setSpelling(std::string(start, cursor));
     setValue(source, contextLevel(), contextTarget(), true);
     return true;
+  }
+
+  // [*]keyword, always in the case of the mode. Leaves out as it is when
+  // nothing is to be written.
+  void listingText(bool includeAll, unsigned mode, std::string& out, SyntaxType syntax) const {
+    const OptionInfo& info = this->getInfo();
+    if (!includeAll && !info.isSpecified()) return;
+    out = std::string(info.isSpecified() ? "" : kNotSpecifiedMark) + findValueName(this->getTable(), syntax, -1);
+    out = formatKeyword(mode, "", out);
   }
 
   void setValue(const T& source, std::uint32_t level, std::uint32_t target, bool forced) {

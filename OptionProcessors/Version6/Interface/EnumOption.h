@@ -3,6 +3,7 @@
 #include <string>
 #include "ContextAccess.h"
 #include "Keywords.h"
+#include "ListingText.h"
 #include "OptionRecord.h"
 
 namespace VelmorCompilers { namespace OptionProcessors { namespace Version6 {
@@ -54,6 +55,16 @@ class EnumOption : public OptionRecord<T> {
     if (*cursor != '\0') ++cursor;
     this->getInfo().setValueText(valueText);
     return true;
+  }
+
+  // [*]name=value, the value as typed in modes 0 and 1, never quoted.
+  void listingText(bool includeAll, unsigned mode, std::string& out, SyntaxType syntax) const {
+    out.clear();
+    const OptionInfo& info = this->getInfo();
+    if (!includeAll && !info.isSpecified()) return;
+    std::string name = formatKeyword(mode, info.getSpelling(), findValueName(nameTable_, syntax, -1));
+    std::string value = formatKeyword(mode, info.getValueText(), findValueNameById(this->getTable(), syntax, valueId_));
+    out = joinNameAndValue(info.isSpecified() ? "" : kNotSpecifiedMark, name, value, syntax);
   }
 
   void setValue(std::uint32_t valueId, const T& source, std::uint32_t level, std::uint32_t target, bool forced) {

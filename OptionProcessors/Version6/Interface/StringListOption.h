@@ -8,6 +8,7 @@
 #include <vector>
 #include "ContextAccess.h"
 #include "Keywords.h"
+#include "ListingText.h"
 #include "OptionRecord.h"
 #include "ValueScanners.h"
 
@@ -112,6 +113,16 @@ class StringListOption : public OptionRecord<T> {
     this->getInfo().setSpelling("");
     this->getInfo().setSyntaxKind(syntax);
     return true;
+  }
+
+  // [*]keyword="joined text"; the value keeps its case in every mode.
+  void listingText(bool includeAll, unsigned mode, std::string& out, SyntaxType syntax) const {
+    out.clear();
+    const OptionInfo& info = this->getInfo();
+    if (!includeAll && !info.isSpecified()) return;
+    std::string name = formatKeyword(mode, info.getSpelling(), findValueName(this->getTable(), syntax, -1));
+    std::string value = joined_.empty() ? std::string() : "\"" + joined_ + "\"";
+    out = joinNameAndValue(info.isSpecified() ? "" : kNotSpecifiedMark, name, value, syntax);
   }
 
   // Hooks of list modes 4 and 5; an option class may hide them with its own.
