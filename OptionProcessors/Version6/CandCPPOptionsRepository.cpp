@@ -23,6 +23,22 @@ const ReportGroupRow ReportGroupRows[ReportGroupCount] = {
     {"html", "HTMLOption specified, value="},
 };
 
+void CandCPPOptionsRepository::collectListingTexts(bool includeAll, unsigned mode, std::vector<std::string>& texts,
+                                                   SyntaxType syntax) const {
+  if (currentContext == nullptr) return;
+  std::uint32_t word1 = currentContext->getContextWord1();
+  std::uint32_t word2 = currentContext->getContextWord2();
+  std::string text;
+  if (appliesToStep(listfmt_, word1, word2)) {
+    listfmt_.getListingText(includeAll, mode, text, syntax);
+    if (!text.empty()) texts.push_back(text);
+  }
+  if (appliesToStep(optfile_, word1, word2)) {
+    optfile_.getListingText(includeAll, mode, text, syntax);
+    if (!text.empty()) texts.push_back(text);
+  }
+}
+
 std::vector<OptionInfo*> listfmtPath() { return {&currentRepository->getListfmt().getInfo()}; }
 
 std::vector<OptionInfo*> groupPath(unsigned group) {

@@ -4,6 +4,7 @@
 #include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 #include "ListfmtOption.h"
 #include "OptionsFileOption.h"
 
@@ -47,6 +48,23 @@ class CandCPPOptionsRepository : private CurrentRepositoryRegistration {
   HtmlPDFOption& getHtmlPdf() { return getHtml().getPdf(); }
   HtmlFilenameOption& getHtmlFilename() { return getHtml().getFilename(); }
   HtmlStylesheetOption& getHtmlStylesheet() { return getHtml().getStylesheet(); }
+
+  // The words that reproduce the settings for one component, each level
+  // opened by its level marker.
+  std::vector<std::string> generateOptionText(std::uint32_t contextWord1, std::uint32_t contextWord2) const {
+    OptionTextCollector collector(contextWord1, contextWord2);
+    collectOptionText(collector);
+    return collector.flattenWithLevelMarkers();
+  }
+
+  void collectOptionText(OptionTextCollector& collector) const {
+    listfmt_.collectOptionText(collector);
+    optfile_.emitOptionText(collector, 0);
+  }
+
+  // Appends the non-empty listing texts of listfmt and optfile that apply
+  // to the latest pass's component.
+  void collectListingTexts(bool includeAll, unsigned mode, std::vector<std::string>& texts, SyntaxType syntax) const;
 
   void dump() const {
     listfmt_.dump();

@@ -75,6 +75,25 @@ class ListfmtOption : public ContainerOption<ListfmtOption> {
     appendListParts(out, parts, syntax);
   }
 
+  void collectOptionText(OptionTextCollector& collector) const {
+    OptionTextCollector child(collector);
+    xml_.collectOptionText(child);
+    html_.collectOptionText(child);
+    emitOptionText(collector, child, 0);
+  }
+
+  // All listfmt settings of one level become one word.
+  void emitOptionText(OptionTextCollector& collector, const OptionTextCollector& child, unsigned mode) const {
+    if (!appliesToStep(*this, collector.getContextWord1(), collector.getContextWord2())) return;
+    std::string header = getInfo().getSpelling();
+    if (header.empty()) header = getInfo().getName();
+    if (mode == 0) header = optionPrefix(getInfo().getSyntaxKind()) + header;
+    for (std::uint32_t level : kRegeneratedLevels) {
+      std::string text = formatListValue(child.texts(level), header, false);
+      if (!text.empty()) collector.add(level, text);
+    }
+  }
+
   void dump() const {
     xml_.dump();
     html_.dump();

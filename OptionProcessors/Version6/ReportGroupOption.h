@@ -137,6 +137,33 @@ class ReportGroupOption : public BooleanOption<ReportGroupOption<Group>> {
     appendListParts(out, parts, syntax);
   }
 
+  // The members' words go into a child; the group turns them into one text
+  // per level.
+  void collectOptionText(OptionTextCollector& collector) const {
+    OptionTextCollector child(collector);
+    transforms_.emitOptionText(child, 2);
+    inlines_.emitOptionText(child, 2);
+    data_.emitOptionText(child, 2);
+    pdf_.emitOptionText(child, 2);
+    filename_.emitOptionText(child, 2);
+    stylesheet_.emitOptionText(child, 2);
+    version_.emitOptionText(child, 2);
+    emitOptionText(collector, child, 1);
+  }
+
+  void emitOptionText(OptionTextCollector& collector, const OptionTextCollector& child, unsigned mode) const {
+    if (!appliesToStep(*this, collector.getContextWord1(), collector.getContextWord2())) return;
+    for (std::uint32_t level : kRegeneratedLevels) {
+      const ReportGroupOption* setting = selectApplicableSetting(*this, collector.getContextWord2(), level);
+      const OptionInfo& info = setting->getInfo();
+      std::string header = info.getSpelling();
+      if (header.empty()) header = std::string(setting->getValue() ? "" : "no") + info.getName();
+      if (mode == 0) header = optionPrefix(info.getSyntaxKind()) + header;
+      std::string text = formatListValue(child.texts(level), header, info.getLevel() == level);
+      if (!text.empty()) collector.add(level, text);
+    }
+  }
+
   void dump() const {
     if (this->getInfo().isSpecified()) {
       std::cout << ReportGroupRows[Group].label << (this->getValue() ? "true" : "false") << std::endl;

@@ -4,6 +4,7 @@
 #include "ContextAccess.h"
 #include "Keywords.h"
 #include "ListingText.h"
+#include "OptionTextCollector.h"
 #include "OptionRecord.h"
 
 namespace VelmorCompilers { namespace OptionProcessors { namespace Version6 {
@@ -79,6 +80,17 @@ class BooleanOption : public OptionRecord<T> {
     std::string composed = std::string(info.isSpecified() ? "" : kNotSpecifiedMark) +
                            (value_ ? "" : negativePrefix(mode)) + keyword;
     out = formatKeyword(mode, info.getSpelling(), composed);
+  }
+
+  // The spelling of the setting that stands for the option, or its name.
+  void emitOptionText(OptionTextCollector& collector, unsigned mode) const {
+    if (!appliesToStep(this->self(), collector.getContextWord1(), collector.getContextWord2())) return;
+    const T* setting = selectApplicableSetting(this->self(), collector.getContextWord2(), 3);
+    const OptionInfo& info = setting->getInfo();
+    std::string text = info.getSpelling();
+    if (text.empty()) text = std::string(setting->getValue() ? "" : "no") + info.getName();
+    if (mode == 0) text = optionPrefix(info.getSyntaxKind()) + text;
+    collector.add(info.getLevel(), text);
   }
 
   void assign(bool value, bool forced, std::uint32_t level, std::uint32_t target) {

@@ -4,6 +4,7 @@
 #include "ContextAccess.h"
 #include "Keywords.h"
 #include "ListingText.h"
+#include "OptionTextCollector.h"
 #include "OptionRecord.h"
 
 namespace VelmorCompilers { namespace OptionProcessors { namespace Version6 {
@@ -65,6 +66,20 @@ class EnumOption : public OptionRecord<T> {
     std::string name = formatKeyword(mode, info.getSpelling(), findValueName(nameTable_, syntax, -1));
     std::string value = formatKeyword(mode, info.getValueText(), findValueNameById(this->getTable(), syntax, valueId_));
     out = joinNameAndValue(info.isSpecified() ? "" : kNotSpecifiedMark, name, value, syntax);
+  }
+
+  // name=value as typed, or with the value's name.
+  void emitOptionText(OptionTextCollector& collector, unsigned mode) const {
+    if (!appliesToStep(this->self(), collector.getContextWord1(), collector.getContextWord2())) return;
+    const T* setting = selectApplicableSetting(this->self(), collector.getContextWord2(), 3);
+    const OptionInfo& info = setting->getInfo();
+    std::string text = info.getSpelling();
+    if (text.empty()) text = info.getName();
+    if (!text.empty() && info.getSyntaxKind() != DashOptionSyntax) text += "=";
+    std::string valueText = info.getValueText();
+    text += valueText.empty() ? std::string(setting->getValueName()) : valueText;
+    if (mode == 0) text = optionPrefix(info.getSyntaxKind()) + text;
+    collector.add(info.getLevel(), text);
   }
 
   void setValue(std::uint32_t valueId, const T& source, std::uint32_t level, std::uint32_t target, bool forced) {

@@ -26,6 +26,9 @@ class OptionRecord {
   OptionPath& getPath() { return path_; }
   const OptionPath& getPath() const { return path_; }
   const KeywordEntry* getTable() const { return table_; }
+  // The table that names the option (an enumerated option's values have a
+  // table of their own).
+  const KeywordEntry* getNameTable() const { return table_; }
 
  protected:
   // Settings at levels 3 and 5 are kept unless forced.

@@ -9,6 +9,7 @@
 #include "ContextAccess.h"
 #include "Keywords.h"
 #include "ListingText.h"
+#include "OptionTextCollector.h"
 #include "OptionRecord.h"
 #include "ValueScanners.h"
 
@@ -31,6 +32,9 @@ enum ValueCase : std::uint32_t { ValueCaseKept = 0, ValueCaseUpper = 1, ValueCas
 std::string stripValueQuotes(const std::string& raw, SyntaxType syntax);
 // Every backslash removed, the character after it kept; then the case mode.
 std::string finishValueText(const std::string& stripped, std::uint32_t caseMode);
+
+// A top-level plain-word option regenerated for the front end.
+const char kFrontEndPrefix[] = "-Wc,";
 
 // The items of a value: cut at the separators of the syntax; a backslash
 // keeps the next character in the item.
@@ -123,6 +127,47 @@ class StringListOption : public OptionRecord<T> {
     std::string name = formatKeyword(mode, info.getSpelling(), findValueName(this->getTable(), syntax, -1));
     std::string value = joined_.empty() ? std::string() : "\"" + joined_ + "\"";
     out = joinNameAndValue(info.isSpecified() ? "" : kNotSpecifiedMark, name, value, syntax);
+  }
+
+  // The values of the setting that stands for the option: one word per value
+  // in syntax 3, otherwise one word; a top-level plain word goes to the
+  // front end through -Wc.
+  void emitOptionText(OptionTextCollector& collector, unsigned mode) const {
+    if (!appliesToStep(this->self(), collector.getContextWord1(), collector.getContextWord2())) return;
+    const T* setting = selectApplicableSetting(this->self(), collector.getContextWord2(), 3);
+    const OptionInfo& info = setting->getInfo();
+    std::uint32_t level = info.getLevel();
+    if (level < 1 || level > 3) return;
+    SyntaxType syntax = info.getSyntaxKind();
+    std::string spelling = info.getSpelling();
+    std::vector<std::string> values;
+    for (const std::string& value : setting->list_) {
+      bool escaped = setting->listMode_ == ListModeItems || setting->listMode_ == ListModeKeyValues;
+      values.push_back(escaped ? escapeDelimiters(value) : value);
+    }
+    if (syntax == DashOptionSyntax) {
+      for (const std::string& value : values) collector.add(level, "-" + spelling + value);
+      return;
+    }
+    if (values.empty()) values.push_back("");
+    bool listed = setting->listMode_ != ListModeLast;
+    if (syntax == PlainWordSyntax && mode == 0) {
+      std::string joined = joinTexts(values, " ");
+      if (!spelling.empty()) {
+        collector.add(level, kFrontEndPrefix + spelling + (joined.empty() ? "" : "(" + joined + ")"));
+      } else {
+        collector.add(level, listed ? "'" + joined + "'" : joined);
+      }
+      return;
+    }
+    std::string joined = joinTexts(values, ":");
+    if (listed && (mode != 0 || spelling.empty())) joined = "'" + joined + "'";
+    std::string prefix = mode == 0 ? "-q" : "";
+    if (joined.empty()) {
+      collector.add(level, prefix + spelling);
+    } else {
+      collector.add(level, spelling.empty() ? joined : prefix + spelling + "=" + joined);
+    }
   }
 
   // Hooks of list modes 4 and 5; an option class may hide them with its own.
