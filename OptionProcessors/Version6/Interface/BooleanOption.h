@@ -84,8 +84,8 @@ class BooleanOption : public OptionRecord<T> {
 
   // The spelling of the setting that stands for the option, or its name.
   void emitOptionText(OptionTextCollector& collector, unsigned mode) const {
-    if (!appliesToStep(this->self(), collector.getContextWord1(), collector.getContextWord2())) return;
-    const T* setting = selectApplicableSetting(this->self(), collector.getContextWord2(), 3);
+    const T* setting = this->regeneratedSetting(collector);
+    if (setting == nullptr) return;
     const OptionInfo& info = setting->getInfo();
     std::string text = info.getSpelling();
     if (text.empty()) text = std::string(setting->getValue() ? "" : "no") + info.getName();

@@ -17,10 +17,7 @@ class ContainerOption : public OptionRecord<T> {
 
   bool process(const char*& cursor, const T& source, int argc, char** argv, int& index) {
     const char* start = cursor;
-    if (matchKeyword(this->getTable(), cursor) == nullptr) {
-      cursor = start;
-      return false;
-    }
+    if (matchKeyword(this->getTable(), cursor) == nullptr) return false;
     this->getInfo().setSpelling(std::string(start, cursor));
     setValue(source, contextLevel(), contextTarget(), true);
     return true;

@@ -25,10 +25,7 @@ class EnumOption : public OptionRecord<T> {
   // name "=" value; a value that is no row of the value table is reported.
   bool process(const char*& cursor, const T& source, int argc, char** argv, int& index) {
     const char* start = cursor;
-    if (matchKeyword(nameTable_, cursor) == nullptr) {
-      cursor = start;
-      return false;
-    }
+    if (matchKeyword(nameTable_, cursor) == nullptr) return false;
     const std::string nameText(start, cursor);
     SyntaxType syntax = contextSyntax();
     if (!validDelimiter(*cursor, syntax, StartOfValue)) {
@@ -60,18 +57,15 @@ class EnumOption : public OptionRecord<T> {
 
   // [*]name=value, the value as typed in modes 0 and 1, never quoted.
   void listingText(bool includeAll, unsigned mode, std::string& out, SyntaxType syntax) const {
-    out.clear();
-    const OptionInfo& info = this->getInfo();
-    if (!includeAll && !info.isSpecified()) return;
-    std::string name = formatKeyword(mode, info.getSpelling(), findValueName(nameTable_, syntax, -1));
-    std::string value = formatKeyword(mode, info.getValueText(), findValueNameById(this->getTable(), syntax, valueId_));
-    out = joinNameAndValue(info.isSpecified() ? "" : kNotSpecifiedMark, name, value, syntax);
+    std::string value =
+        formatKeyword(mode, this->getInfo().getValueText(), findValueNameById(this->getTable(), syntax, valueId_));
+    out = this->valuedListingText(includeAll, mode, value, syntax);
   }
 
   // name=value as typed, or with the value's name.
   void emitOptionText(OptionTextCollector& collector, unsigned mode) const {
-    if (!appliesToStep(this->self(), collector.getContextWord1(), collector.getContextWord2())) return;
-    const T* setting = selectApplicableSetting(this->self(), collector.getContextWord2(), 3);
+    const T* setting = this->regeneratedSetting(collector);
+    if (setting == nullptr) return;
     const OptionInfo& info = setting->getInfo();
     std::string text = info.getSpelling();
     if (text.empty()) text = info.getName();

@@ -17,10 +17,7 @@ class KeywordOption : public OptionRecord<T> {
   // follows the keyword stays for the caller.
   bool process(const char*& cursor, const T& source, int argc, char** argv, int& index) {
     const char* start = cursor;
-    if (matchKeyword(this->getTable(), cursor) == nullptr) {
-      cursor = start;
-      return false;
-    }
+    if (matchKeyword(this->getTable(), cursor) == nullptr) return false;
     this->pushHistory(source);
     this->getInfo().setSpecified(true);
     this->getInfo().setLevel(3);

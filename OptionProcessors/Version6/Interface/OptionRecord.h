@@ -3,12 +3,14 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
+#include "Keywords.h"
+#include "ListingText.h"
 #include "OptionHistory.h"
 #include "OptionInfo.h"
+#include "OptionTextCollector.h"
 
 namespace VelmorCompilers { namespace OptionProcessors { namespace Version6 {
-
-struct KeywordEntry;
 
 template <class T>
 class OptionRecord {
@@ -29,6 +31,21 @@ class OptionRecord {
   // The table that names the option (an enumerated option's values have a
   // table of their own).
   const KeywordEntry* getNameTable() const { return table_; }
+
+  // [*]name, then "=" and the value when there is one; empty when the
+  // option is not to be listed.
+  std::string valuedListingText(bool includeAll, unsigned mode, const std::string& value, SyntaxType syntax) const {
+    if (!includeAll && !info_.isSpecified()) return std::string();
+    std::string name = formatKeyword(mode, info_.getSpelling(), findValueName(self().getNameTable(), syntax, -1));
+    return joinNameAndValue(info_.isSpecified() ? "" : kNotSpecifiedMark, name, value, syntax);
+  }
+
+  // The setting that stands for the option in a regeneration at level 3;
+  // null when the option does not exist for the collector's component.
+  const T* regeneratedSetting(const OptionTextCollector& collector) const {
+    if (!appliesToStep(self(), collector.getContextWord1(), collector.getContextWord2())) return nullptr;
+    return selectApplicableSetting(self(), collector.getContextWord2(), 3);
+  }
 
  protected:
   // Settings at levels 3 and 5 are kept unless forced.

@@ -57,10 +57,7 @@ class StringListOption : public OptionRecord<T> {
   bool process(bool emptyAllowed, std::uint32_t caseMode, const char*& cursor, int argc, char** argv, int& index,
                const T& source) {
     const char* start = cursor;
-    if (matchKeyword(this->getTable(), cursor) == nullptr) {
-      cursor = start;
-      return false;
-    }
+    if (matchKeyword(this->getTable(), cursor) == nullptr) return false;
     const std::string keywordText(start, cursor);
     SyntaxType syntax = contextSyntax();
     if (syntax == DashOptionSyntax) {
@@ -121,20 +118,16 @@ class StringListOption : public OptionRecord<T> {
 
   // [*]keyword="joined text"; the value keeps its case in every mode.
   void listingText(bool includeAll, unsigned mode, std::string& out, SyntaxType syntax) const {
-    out.clear();
-    const OptionInfo& info = this->getInfo();
-    if (!includeAll && !info.isSpecified()) return;
-    std::string name = formatKeyword(mode, info.getSpelling(), findValueName(this->getTable(), syntax, -1));
     std::string value = joined_.empty() ? std::string() : "\"" + joined_ + "\"";
-    out = joinNameAndValue(info.isSpecified() ? "" : kNotSpecifiedMark, name, value, syntax);
+    out = this->valuedListingText(includeAll, mode, value, syntax);
   }
 
   // The values of the setting that stands for the option: one word per value
   // in syntax 3, otherwise one word; a top-level plain word goes to the
   // front end through -Wc.
   void emitOptionText(OptionTextCollector& collector, unsigned mode) const {
-    if (!appliesToStep(this->self(), collector.getContextWord1(), collector.getContextWord2())) return;
-    const T* setting = selectApplicableSetting(this->self(), collector.getContextWord2(), 3);
+    const T* setting = this->regeneratedSetting(collector);
+    if (setting == nullptr) return;
     const OptionInfo& info = setting->getInfo();
     std::uint32_t level = info.getLevel();
     if (level < 1 || level > 3) return;
