@@ -39,9 +39,13 @@ void CandCPPOptionsRepository::collectListingTexts(bool includeAll, unsigned mod
   }
 }
 
-std::vector<OptionInfo*> listfmtPath() { return {&currentRepository->getListfmt().getInfo()}; }
+std::vector<OptionInfo*> listfmtPath() {
+  if (currentRepository == nullptr) return {};
+  return {&currentRepository->getListfmt().getInfo()};
+}
 
 std::vector<OptionInfo*> groupPath(unsigned group) {
+  if (currentRepository == nullptr) return {};
   ListfmtOption& listfmt = currentRepository->getListfmt();
   OptionInfo& groupInfo = group == XmlGroup ? listfmt.getXml().getInfo() : listfmt.getHtml().getInfo();
   return {&listfmt.getInfo(), &groupInfo};

@@ -14,7 +14,8 @@ namespace VelmorCompilers { namespace OptionProcessors { namespace Version6 {
 typedef std::deque<std::pair<std::string, std::string>> DeferredWords;
 
 class CandCPPOptionsRepository;
-// The repository constructed last; null until the first one.
+// The repository constructed last; null until the first one, and again
+// once that one is destroyed.
 extern CandCPPOptionsRepository* currentRepository;
 void setCurrentRepository(CandCPPOptionsRepository* repository);
 
@@ -27,6 +28,11 @@ struct CurrentRepositoryRegistration {
 class CandCPPOptionsRepository : private CurrentRepositoryRegistration {
  public:
   CandCPPOptionsRepository() : CurrentRepositoryRegistration(this) {}
+  // Group copies made later name their enclosing options through the
+  // pointer; it must not outlive the repository.
+  ~CandCPPOptionsRepository() {
+    if (currentRepository == this) currentRepository = nullptr;
+  }
   CandCPPOptionsRepository(const CandCPPOptionsRepository&) = delete;
   CandCPPOptionsRepository& operator=(const CandCPPOptionsRepository&) = delete;
 

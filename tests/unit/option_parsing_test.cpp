@@ -33,6 +33,9 @@ TEST(ListfmtParse, ReportsAndRemainingWordsByWord) {
        {},
        {"unterminatedQuote('s.xsl)", "invalidOptionSyntax(stylesheet)"}},
       {{"-qlistfmt=xml=filename='a'b"}, {}, {"textAfterQuotedValue(b)", "invalidOptionSyntax(filename)"}},
+      {{"-qlistfmt=xml=filename:foo", "-qlistfmt=html=bar"},
+       {},
+       {"invalidOptionSyntax(filename)", "unrecognizedSuboption(xml,foo)", "unrecognizedSuboption(html,bar)"}},
       {{"-qlistfmt=xml=foo", "-qlistfmt=html=bar"},
        {},
        {"unrecognizedSuboption(xml,foo)", "unrecognizedSuboption(html,bar)"}},
@@ -51,6 +54,23 @@ TEST(ListfmtParse, ReportsAndRemainingWordsByWord) {
     EXPECT_EQ(run.remaining, c.remaining) << name;
     EXPECT_EQ(run.log.lines, c.reports) << name;
   }
+}
+
+TEST(ListfmtParse, AGroupParseReachesItsOwnMembers) {
+  CLPContext context(1, 8, nullptr, 3);
+  CLPContext* saved = currentContext;
+  currentContext = &context;
+  CandCPPOptionsRepository first;
+  CandCPPOptionsRepository second;
+  std::string word = "listfmt=xml";
+  const char* cursor = word.c_str();
+  char* argv[] = {&word[0]};
+  int index = 0;
+  DeferredWords deferredWords;
+  EXPECT_TRUE(first.getListfmt().parse(deferredWords, cursor, 1, argv, index));
+  EXPECT_TRUE(first.getXmlPdf().getValue());
+  EXPECT_FALSE(second.getXmlPdf().getValue());
+  currentContext = saved;
 }
 
 TEST(ListfmtParse, AGroupAloneTurnsItsContentsOnUnspecified) {

@@ -46,12 +46,13 @@ struct ParseRun {
     DeferredWords deferredWords;
     for (int index = 0; index < argc; ++index) {
       const char* cursor = argv[index] + 2;
-      if (repository.getListfmt().parse(deferredWords, cursor, argc, argv.data(), index)) continue;
+      bool listfmt = repository.getListfmt().parse(deferredWords, cursor, argc, argv.data(), index);
+      EXPECT_TRUE(deferredWords.empty()) << argv[index];
+      if (listfmt) continue;
       cursor = argv[index] + 2;
       if (repository.getOptionsFile().parse(cursor, argc, argv.data(), index)) continue;
       remaining.push_back(argv[index]);
     }
-    EXPECT_TRUE(deferredWords.empty());
   }
   ~ParseRun() { currentContext = saved; }
 

@@ -97,6 +97,16 @@ TEST(OptionsRepository, TwoRepositoriesStayApart) {
   EXPECT_EQ(currentRepository, &second);
 }
 
+TEST(OptionsRepository, GroupCopiesOutliveADestroyedCurrentRepository) {
+  CandCPPOptionsRepository kept;
+  { CandCPPOptionsRepository gone; }
+  EXPECT_EQ(currentRepository, nullptr);
+  kept.getXml().assign(true, true, 3, 0);
+  kept.getXml().assign(false, true, 3, 0);
+  ASSERT_NE(kept.getXml().getHistory().previous(), nullptr);
+  EXPECT_EQ(kept.getXml().getHistory().previous()->getInlines().getPath().length(), 1u);
+}
+
 TEST(OptionsRepositoryDump, PrintsTheLineOfEverySpecifiedOption) {
   struct Case {
     const char* name;
