@@ -96,11 +96,11 @@ class ReportGroupOption : public BooleanOption<ReportGroupOption<Group>> {
         const char* wordStart = cursor;
         skipValue(cursor);
         std::string word(wordStart, cursor);
-        if (syntax == PlainWordSyntax && validDelimiter(*cursor, syntax, EndOfValue) &&
-            word.find('(') != std::string::npos) {
-          word += *cursor++;
+        if (syntax == PlainWordSyntax) {
+          // NAME(...) keeps its closing bracket.
+          if (validDelimiter(*cursor, syntax, EndOfValue) && word.find('(') != std::string::npos) word += *cursor++;
           reportOptionError(&MainCLP::OptionsErrorHandler::unrecognizedSuboption, groupText.c_str(), word.c_str());
-        } else if (syntax != PlainWordSyntax) {
+        } else {
           deferredWords.emplace_back(word, groupText);
         }
       }
