@@ -7,11 +7,13 @@ namespace VelmorCompilers { namespace CommandLineProcessors { namespace Version6
 
 namespace {
 const char kWPrefix[] = "-W";
+// The codes 7 to 13 and the space.
+const char kBlanks[] = "\a\b\t\n\v\f\r ";
 }
 
-// Every character not listed is ordinary. Blanks are the codes 7 to 13 and the space.
+// Every character not listed is ordinary.
 const ArgumentTokenizer::CharacterClass ArgumentTokenizer::CharacterClasses[] = {
-    {"\a\b\t\n\v\f\r ", &ArgumentTokenizer::handleBlank},
+    {kBlanks, &ArgumentTokenizer::handleBlank},
     {"\"'", &ArgumentTokenizer::handleQuote},
     {"(", &ArgumentTokenizer::handleOpenBracket},
     {")", &ArgumentTokenizer::handleCloseBracket},
@@ -164,8 +166,12 @@ bool ArgumentTokenizer::parseWPrefix(const std::string& text, std::size_t& posit
     taken = n > 3 && text[s + 3] == ',' && text[s + 2] != ',' ? 4 : 2;
   }
   if (taken == 0) {
-    preprocessor_.getErrorHandler()->invalidOptionSyntax(text.c_str() + start);
-    position = text.size();
+    // The rest of the argument is dropped; in an options file, only the rest
+    // of this word, so one bad word does not take the file's later words along.
+    std::size_t end = splitMode_ ? text.find_first_of(kBlanks, start) : std::string::npos;
+    if (end == std::string::npos) end = text.size();
+    preprocessor_.getErrorHandler()->invalidOptionSyntax(text.substr(start, end - start).c_str());
+    position = end;
     return false;
   }
   prefix_ = kWPrefix + text.substr(s, taken);

@@ -36,8 +36,13 @@ CommandLinePreprocessor::CommandLinePreprocessor(int argc, char** argv, std::uin
                                                  std::uint32_t contextWord2, OptionsErrorHandler* handler)
     : contextWord1_(contextWord1), contextWord2_(contextWord2), handler_(handler) {
   scanArguments(argc, argv);
+}
+
+char** CommandLinePreprocessor::getArgv() {
+  vector_.clear();
   for (std::string& argument : result_) vector_.push_back(&argument[0]);
   vector_.push_back(nullptr);
+  return vector_.data();
 }
 
 void CommandLinePreprocessor::scanArguments(int argc, char** argv) {

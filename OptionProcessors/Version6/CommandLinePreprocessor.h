@@ -19,8 +19,8 @@ class CommandLinePreprocessor {
   CommandLinePreprocessor& operator=(const CommandLinePreprocessor&) = delete;
 
   int getArgc() const { return static_cast<int>(result_.size()); }
-  // NULL-terminated; valid while the pre-processor lives.
-  char** getArgv() { return vector_.data(); }
+  // NULL-terminated, over the result list; valid until an argument is added.
+  char** getArgv();
   OptionsErrorHandler* getErrorHandler() const { return handler_; }
   // For each options file read in this pass: its name, then its cleaned text.
   std::vector<std::string> getOptionsFiles() const { return optionsFiles_; }

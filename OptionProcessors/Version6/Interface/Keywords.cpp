@@ -20,13 +20,14 @@ const std::uint32_t KeywordWord2List[] = {8, 17};
 const std::uint32_t kPairsEnd = 4;
 const std::uint32_t kWord2End = 16;
 
+}  // namespace
+
+// One option's table: its row, then the end row.
 #define KEYWORD_TABLE(name, minimum, length, lower, upper)                  \
   const KeywordEntry name[2] = {                                            \
       {0, minimum, length, lower, upper, KeywordPairs, KeywordWord2List},   \
       {0, 0, 0, nullptr, nullptr, nullptr, nullptr},                        \
   }
-
-}  // namespace
 
 KEYWORD_TABLE(OptfileKeywords, 7, 7, "optfile", "OPTFILE");
 KEYWORD_TABLE(ListfmtKeywords, 5, 7, "listfmt", "LISTFMT");
