@@ -1,7 +1,6 @@
 // The nine members of the xml and html groups: one class template per
 // record kind, instantiated once per group and member.
 #pragma once
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>

@@ -157,7 +157,7 @@ class ReportGroupOption : public BooleanOption<ReportGroupOption<Group>> {
       const ReportGroupOption* setting = selectApplicableSetting(*this, collector.getContextWord2(), level);
       const OptionInfo& info = setting->getInfo();
       std::string header = info.getSpelling();
-      if (header.empty()) header = std::string(setting->getValue() ? "" : "no") + info.getName();
+      if (header.empty()) header = std::string(setting->getValue() ? "" : kNegativePrefix) + info.getName();
       if (mode == 0) header = optionPrefix(info.getSyntaxKind()) + header;
       std::string text = formatListValue(child.texts(level), header, info.getLevel() == level);
       if (!text.empty()) collector.add(level, text);

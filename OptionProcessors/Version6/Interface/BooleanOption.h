@@ -88,7 +88,7 @@ class BooleanOption : public OptionRecord<T> {
     if (setting == nullptr) return;
     const OptionInfo& info = setting->getInfo();
     std::string text = info.getSpelling();
-    if (text.empty()) text = std::string(setting->getValue() ? "" : "no") + info.getName();
+    if (text.empty()) text = std::string(setting->getValue() ? "" : kNegativePrefix) + info.getName();
     if (mode == 0) text = optionPrefix(info.getSyntaxKind()) + text;
     collector.add(info.getLevel(), text);
   }

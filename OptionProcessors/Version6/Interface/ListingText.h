@@ -16,7 +16,8 @@ const char kNotSpecifiedMark[] = "*";
 std::string formatKeyword(unsigned mode, const std::string& spelling, const std::string& text);
 
 // "no" before the keyword of a false option, in the case of the mode.
-inline const char* negativePrefix(unsigned mode) { return lowerCaseMode(mode) ? "no" : "NO"; }
+const char kNegativePrefix[] = "no";
+inline const char* negativePrefix(unsigned mode) { return lowerCaseMode(mode) ? kNegativePrefix : "NO"; }
 inline const char* listOpener(SyntaxType syntax) { return syntax == PlainWordSyntax ? "(" : "="; }
 inline const char* listJoiner(SyntaxType syntax) { return syntax == PlainWordSyntax ? "," : ":"; }
 

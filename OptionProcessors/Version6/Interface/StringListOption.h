@@ -155,7 +155,7 @@ class StringListOption : public OptionRecord<T> {
     }
     std::string joined = joinTexts(values, ":");
     if (listed && (mode != 0 || spelling.empty())) joined = "'" + joined + "'";
-    std::string prefix = mode == 0 ? "-q" : "";
+    std::string prefix = mode == 0 ? optionPrefix(QOptionSyntax) : "";
     if (joined.empty()) {
       collector.add(level, prefix + spelling);
     } else {
