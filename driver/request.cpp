@@ -97,15 +97,19 @@ void refuseBadObjectMode() {
 // the mask, and whether it asks for HTML.
 using ReportRepository = VelmorCompilers::OptionProcessors::Version6::CandCPPOptionsRepository;
 struct ReportQuery {
-  bool (ReportRepository::*asked)() const;
+  bool (*asked)(ReportRepository& repository);
   unsigned kind;
   bool html;
 };
 const ReportQuery ReportQueries[] = {
-    {&ReportRepository::getHtmlTransforms, 2, true}, {&ReportRepository::getHtmlData, 4, true},
-    {&ReportRepository::getHtmlPdf, 8, true},        {&ReportRepository::getHtmlInlines, 1, true},
-    {&ReportRepository::getXmlTransforms, 2, false}, {&ReportRepository::getXmlData, 4, false},
-    {&ReportRepository::getXmlPdf, 8, false},        {&ReportRepository::getXmlInlines, 1, false},
+    {[](ReportRepository& r) { return r.getHtmlTransforms().getValue(); }, 2, true},
+    {[](ReportRepository& r) { return r.getHtmlData().getValue(); }, 4, true},
+    {[](ReportRepository& r) { return r.getHtmlPdf().getValue(); }, 8, true},
+    {[](ReportRepository& r) { return r.getHtmlInlines().getValue(); }, 1, true},
+    {[](ReportRepository& r) { return r.getXmlTransforms().getValue(); }, 2, false},
+    {[](ReportRepository& r) { return r.getXmlData().getValue(); }, 4, false},
+    {[](ReportRepository& r) { return r.getXmlPdf().getValue(); }, 8, false},
+    {[](ReportRepository& r) { return r.getXmlInlines().getValue(); }, 1, false},
 };
 
 unsigned requestedReportKinds(bool* html) {
@@ -114,7 +118,7 @@ unsigned requestedReportKinds(bool* html) {
   *html = false;
   for (const ReportQuery& query : ReportQueries) {
     repository.beforeAccess();
-    if (!(repository.*query.asked)()) continue;
+    if (!query.asked(repository)) continue;
     kinds |= query.kind;
     if (query.html) *html = true;
   }
