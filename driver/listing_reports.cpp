@@ -2,6 +2,7 @@
 #include "listing_reports.h"
 #include <cstdio>
 #include "messages.h"
+#include "option_framework.h"
 
 ListerProcess* listerProcess = nullptr;
 ListerConnection* listerConnection = nullptr;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include "ListerMessages.h"
 #include "cleanup.h"
+#include "command_display.h"
 #include "messages.h"
 #include "run_step.h"
 

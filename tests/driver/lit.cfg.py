@@ -35,6 +35,15 @@ config.substitutions.append(("%src_root", config.zqc_source_root))
 if os.geteuid() == 0:
     config.available_features.add("root")
 
+# A build with ZQ_TEST_HOOKS reads the processor record named by
+# ZQ_TEST_SYSTEMCFG and the platform name of ZQ_TEST_PLATFORM.
+import sys
+config.substitutions.append(("%python", sys.executable))
+if config.zqc_test_hooks:
+    config.available_features.add("test-hooks")
+if not os.path.exists("/proc/ppc64/systemcfg"):
+    config.available_features.add("no-systemcfg")
+
 # The end-to-end tests (REQUIRES: ppc-toolchain) compile, link and run real
 # PowerPC programs: they need the cross compilers, qemu, and the build tree's
 # configuration of the toolchain layer (toolchain/kel.cfg).
