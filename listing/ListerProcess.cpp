@@ -1,6 +1,7 @@
 // Starting and stopping the lister.
 #include "ListerProcess.h"
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -24,6 +25,7 @@ const char kGenHtmlOption[] = "-qgenhtml";
 const char kGenHtmlPathOption[] = "-qgenhtmlpath=";
 const int kArgumentCount = 8;
 const int kStatusForkFailed = 254;
+const int kInterruptSignals[] = {SIGHUP, SIGINT, SIGQUIT};
 
 std::string directoryOption(const char* option, const char* directory) {
   std::string word = std::string(option) + directory;
@@ -49,17 +51,25 @@ ListerProcess::ListerProcess(const char* listerPath, const char* transformer, co
   int used = genHtml ? 6 : 4;
   for (int i = 0; i < used; ++i) argv[i + 1] = &words[i][0];
 
+  // The lister runs beside the driver and an interrupt waits for steps only:
+  // none may come before the lister is no longer noted as the running step.
+  sigset_t interrupts, previous;
+  sigemptyset(&interrupts);
+  for (int signalNumber : kInterruptSignals) sigaddset(&interrupts, signalNumber);
+  sigprocmask(SIG_BLOCK, &interrupts, &previous);
   pid_t pid = forkStepProcess();
-  if (pid < 0) {
-    printMessage(MSG_FORK_FAILED, SEV_SEVERE, systemErrorText(errno));
-    cleanupAndExit(kStatusForkFailed);
-  }
   if (pid == 0) {
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
     execvp(listerPath, argv);
     reportExecFailure(listerPath);
   }
-  // The lister runs beside the driver; an interrupt waits for steps only.
-  runningStepPid = 0;
+  int error = errno;
+  if (pid > 0) runningStepPid = 0;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (pid < 0) {
+    printMessage(MSG_FORK_FAILED, SEV_SEVERE, systemErrorText(error));
+    cleanupAndExit(kStatusForkFailed);
+  }
   if (pair_.childDescriptor() >= 0) close(pair_.childDescriptor());
 
   HelloMessage hello(control_);

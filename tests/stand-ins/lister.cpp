@@ -424,6 +424,11 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "-qsocket=", 9) == 0) control = std::atoi(argv[i] + 9);
   }
   if (control < 0) return 2;
+  // The driver's own guards never reach the lister.
+  sigset_t blocked;
+  sigprocmask(SIG_BLOCK, nullptr, &blocked);
+  if (sigismember(&blocked, SIGINT) || sigismember(&blocked, SIGHUP) || sigismember(&blocked, SIGQUIT))
+    logLine("interrupts-blocked");
   if (kMode == "no-hello") {
     logLine("no hello");
     return 0;
