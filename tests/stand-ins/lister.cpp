@@ -428,7 +428,8 @@ int main(int argc, char** argv) {
   sigset_t blocked;
   sigprocmask(SIG_BLOCK, nullptr, &blocked);
   if (sigismember(&blocked, SIGINT) || sigismember(&blocked, SIGHUP) || sigismember(&blocked, SIGQUIT))
-    logLine("interrupts-blocked");
+    logLine(std::string("interrupts-blocked") + (sigismember(&blocked, SIGINT) ? " INT" : "") +
+            (sigismember(&blocked, SIGHUP) ? " HUP" : "") + (sigismember(&blocked, SIGQUIT) ? " QUIT" : ""));
   if (kMode == "no-hello") {
     logLine("no hello");
     return 0;

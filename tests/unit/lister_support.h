@@ -3,6 +3,7 @@
 // its record log, and the check that it left no process and no semaphore set.
 #pragma once
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/sem.h>
 #include <sys/wait.h>
@@ -67,6 +68,11 @@ class ListerTest : public ::testing::Test {
     std::string errors = path("stderr");
     return runInChild([&] {
       alarm(20);
+      // The runner may hand its tests interrupts blocked; a driver starts without.
+      sigset_t interrupts;
+      sigemptyset(&interrupts);
+      for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT}) sigaddset(&interrupts, signalNumber);
+      sigprocmask(SIG_UNBLOCK, &interrupts, nullptr);
       if (!std::freopen(errors.c_str(), "w", stderr)) return 99;
       // A forked child ends with _exit: nothing may wait in a buffer.
       std::setvbuf(stderr, nullptr, _IONBF, 0);
