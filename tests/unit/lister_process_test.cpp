@@ -142,8 +142,8 @@ TEST_F(ListerTest, FailingListersNeverHangTheDriver) {
       {"late-ack", true, true, ""},
       {"missing", false, true, "1501-221"},
   };
+  // One log for every case: the teardown checks every set the cases made.
   for (const Case& c : cases) {
-    std::remove(logPath().c_str());
     setenv("STANDIN_LISTER_MODE", c.mode, 1);
     std::string listerPath = std::string(c.mode) == "missing" ? path("missing/zqclist") : lister();
     int status = runAsDriver([&] {

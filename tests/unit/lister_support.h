@@ -3,7 +3,9 @@
 // its record log, and the check that it left no process and no semaphore set.
 #pragma once
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/prctl.h>
 #include <sys/sem.h>
 #include <sys/wait.h>
@@ -32,6 +34,7 @@ class ListerTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_TRUE(everyProcessEnded()) << "a lister process was left behind";
     EXPECT_TRUE(everySetRemoved()) << "a semaphore set was left behind";
+    EXPECT_EQ(socketsLeft(), 0) << "a socket file was left behind";
     unsetenv("STANDIN_LISTER_DIR");
     unsetenv("STANDIN_LISTER_LOG");
     unsetenv("STANDIN_LISTER_MODE");
@@ -98,6 +101,18 @@ class ListerTest : public ::testing::Test {
       usleep(50 * 1000);
     }
     return false;
+  }
+
+  int socketsLeft() const {
+    int sockets = 0;
+    DIR* listing = opendir(directory_.c_str());
+    if (listing == nullptr) return 0;
+    while (struct dirent* entry = readdir(listing)) {
+      struct stat info;
+      if (lstat((directory_ + "/" + entry->d_name).c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) ++sockets;
+    }
+    closedir(listing);
+    return sockets;
   }
 
   bool everySetRemoved() const {
