@@ -125,17 +125,19 @@ unsigned requestedReportKinds(bool* html) {
   return kinds;
 }
 
-void startLister(bool html) {
+// False when the lister cannot be reached: the run goes on without reports.
+bool startLister(bool html) {
   listerProcess = new ListerProcess(ToolPathTable[TOOL_LIST], ToolPathTable[TOOL_XSLT],
                                     ToolPathTable[TOOL_TRANSFORMS], ToolPathTable[TOOL_LISTLIBS], html,
                                     ToolPathTable[TOOL_GENHTML]);
   const char* name = listerProcess->getName();
-  listerConnection = new ListerConnection(name);
+  if (!connectToLister(name)) return false;
   exportVariable(name, "ZQ_LISTER_NAME", 1);
   const int debugLists[] = {PROG_C_FRONT_END, PROG_IPA_COMPILE, PROG_IPA_LINK};
   for (int list : debugLists) addToOptionList(list, xstrdup(std::string(kListerNameFormatDebug) + name));
   const int nameLists[] = {PROG_C_FRONT_END, PROG_BACK_END, PROG_IPA_COMPILE, PROG_IPA_LINK};
   for (int list : nameLists) addToOptionList(list, xstrdup(std::string(kListerNameFormat) + name));
+  return true;
 }
 
 bool producesAssemblyOnly() {
@@ -275,7 +277,7 @@ unsigned settleRequest() {
   propagateReportOption();
   bool html = false;
   unsigned reportKinds = requestedReportKinds(&html);
-  if (reportKinds != 0) startLister(html);
+  if (reportKinds != 0 && !startLister(html)) reportKinds = 0;
   if (keepComments) addCopyToOptionList(PROG_C_FRONT_END, kWordC);
   return reportKinds;
 }
