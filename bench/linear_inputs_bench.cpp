@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "configuration_attributes.h"
+#include "attribute_table.h"
 #include "configuration_file.h"
 #include "programs.h"
 

@@ -2,16 +2,14 @@
 #include "assemble_steps.h"
 #include <cstdlib>
 #include <string>
-#include "cleanup.h"
 #include "compile_steps.h"
 #include "configuration_attributes.h"
-#include "configuration_file.h"
-#include "invocation.h"
 #include "messages.h"
 #include "output_names.h"
 #include "programs.h"
 #include "run_state.h"
 #include "run_step.h"
+#include "temp_files.h"
 
 int runAssembler(const char* source) {
   const char* path = modeToolPath(TOOL_AS, "as", "as_64");

@@ -8,16 +8,20 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "attribute_table.h"
 #include "cleanup.h"
+#include "command_display.h"
 #include "command_line.h"
 #include "configuration_attributes.h"
-#include "invocation.h"
 #include "messages.h"
+#include "optimization.h"
 #include "output_names.h"
 #include "programs.h"
 #include "q_options.h"
 #include "run_state.h"
 #include "run_step.h"
+#include "support.h"
+#include "temp_files.h"
 #include "template_registry.h"
 
 char* asmObjectListFile = nullptr;
@@ -154,9 +158,9 @@ int runBackEnd(const char* source) {
   startStepCommand(path);
   if (ipa) {
     addStepWord(kIpaCompile);
-    if (optionGiven(ROW_V))
+    if (shellDisplay)
       addStepWord(kShellVerbose);
-    else if (optionGiven(ROW_v))
+    else if (verboseRun)
       addStepWord(kVerbose);
     if (ipaRequested && !optionGiven(ROW_c) && !optionGiven(ROW_S) && !listingRequested) addStepWord(kIpaNoObject);
   }
@@ -277,7 +281,7 @@ int compileCppSource(char* source) {
   addJoined(kCStdincOption, IncludeDirectoryTable[INCLUDE_ZQC_C]);
   addGccIncludeOptions(true);
   if (!addOutputsAndFiles(source, !registryRecompileMode)) return 1;
-  if (!optionGiven(ROW_hash) && !stepProgramExists(path, PROG_CPP_FRONT_END, 1)) {
+  if (!dryRun && !stepProgramExists(path, PROG_CPP_FRONT_END, 1)) {
     printMessage(MSG_CPP_FRONT_END_MISSING, SEV_SEVERE, kCppFrontEndAttribute, path);
     return kHighestStatus;
   }

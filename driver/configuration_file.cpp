@@ -12,13 +12,12 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#include "attribute_table.h"
 #include "cleanup.h"
-#include "command_line.h"
-#include "configuration_attributes.h"
-#include "install_paths.h"
-#include "invocation.h"
 #include "messages.h"
-#include "saved_options.h"
+#include "pre_scan.h"
+#include "support.h"
+#include "install_paths.h"
 
 char* configFilePath = const_cast<char*>(ZQ_DEFAULT_CONFIG_PATH);
 char* userConfigFilePath = nullptr;
@@ -453,17 +452,6 @@ void joinWords(char** words, int count) {
   }
 }
 
-void readConfiguration(DriverCommandLineProcessor& processor) {
-  loadStanzaAttributes(stanzaName);
-  scanStanzaOptions();
-  int count = 0;
-  char** words = splitStanzaOptions(&count);
-  processor.process(count, words, 3);
-  recordOptionFiles(processor);
-  joinWords(words, count);
-  applyConfiguration();
-}
-
 const char* expandGccPath(const char* value, char* buffer, int size) {
   if (value == nullptr || std::strstr(value, GccPathName) == nullptr) return value;
   std::size_t nameLength = std::strlen(GccPathName);
@@ -522,4 +510,27 @@ char** splitCommaList(const char* text) {
   }
   pieces[count] = nullptr;
   return pieces;
+}
+
+std::vector<char*> splitOptionWords(char* text) {
+  std::vector<char*> words;
+  char* out = text;
+  char* word = text;
+  for (char* in = text;; ++in) {
+    if (*in == '\\' && in[1] == ',') {
+      *out++ = ',';
+      ++in;
+    } else if (*in == ',' || *in == '\0') {
+      bool last = *in == '\0';
+      *out = '\0';
+      if (!last || *word != '\0') words.push_back(word);
+      if (last) break;
+      while (in[1] == ' ' || in[1] == '\t') ++in;
+      out = in + 1;
+      word = out;
+    } else {
+      *out++ = *in;
+    }
+  }
+  return words;
 }

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string>
 #include <vector>
-#include "option_framework.h"
 
 extern char* configFilePath;       // the system configuration file
 extern char* userConfigFilePath;   // ZQC_USR_CONFIG, NULL when unset
@@ -21,9 +20,6 @@ struct StanzaNode {
 };
 // Head = the most basic stanza, last = the invoked one.
 extern StanzaNode* stanzaChain;
-
-// Reads the configuration and applies the stanza `stanzaName`.
-void readConfiguration(DriverCommandLineProcessor& processor);
 
 // The steps of reading, each usable on its own.
 void readConfigurationText();
@@ -64,3 +60,8 @@ const int kGccPathBufferSize = 2048;
 // nothing to expand is returned as it is.
 const char* expandGccPath(const char* value, char* buffer, int size);
 char** splitCommaList(const char* text);
+// The words of an option list: split in place at commas not preceded by a
+// backslash ("\\," keeps a comma), white space after a comma skipped, a final
+// empty word dropped.
+std::vector<char*> splitOptionWords(char* text);
+

@@ -1,6 +1,6 @@
 // Host processor detection.
 #include "host_processor.h"
-#include "cleanup.h"
+#include "support.h"
 
 void detectTuneFromProcessor() {}
 void detectArchFromProcessor() {}

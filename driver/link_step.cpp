@@ -13,14 +13,22 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "attribute_table.h"
 #include "cleanup.h"
+#include "command_display.h"
 #include "command_line.h"
 #include "configuration_attributes.h"
 #include "configuration_file.h"
-#include "invocation.h"
+#include "listing_reports.h"
 #include "messages.h"
+#include "optimization.h"
+#include "option_framework.h"
+#include "programs.h"
 #include "q_options.h"
+#include "run_state.h"
 #include "run_step.h"
+#include "support.h"
+#include "temp_files.h"
 #include "template_directory.h"
 #include "template_registry.h"
 
@@ -414,9 +422,9 @@ int buildAndRunLink(ListingBase** report, unsigned reportKinds,
   startStepCommand(path);
   if (throughIpa) {
     addStepWord(kIpaLinkWord);
-    if (optionGiven(ROW_V))
+    if (shellDisplay)
       addStepWord(kShellVerboseWord);
-    else if (optionGiven(ROW_v))
+    else if (verboseRun)
       addStepWord(kVerboseWord);
     addStepWords(PROG_IPA_LINK);
   }
@@ -501,7 +509,7 @@ void stripIpaSections() {
   argv.push_back(xstrdup(file));
   argv.push_back(temp);
   argv.push_back(nullptr);
-  if (optionGiven(ROW_v)) CommandDisplayHook(argv[0], argv.data(), "", "");
+  if (verboseRun) CommandDisplayHook(argv[0], argv.data(), "", "");
   if (waitHelper(startHelper(argv.data(), -1, -1)) == 0) {
     char* move[] = {const_cast<char*>(kMovePath), temp, const_cast<char*>(file), nullptr};
     waitHelper(startHelper(move, -1, -1));

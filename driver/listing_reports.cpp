@@ -1,5 +1,6 @@
 // The listing-report objects.
 #include "listing_reports.h"
+#include "option_framework.h"
 
 ListerProcess* listerProcess = nullptr;
 ListerConnection* listerConnection = nullptr;

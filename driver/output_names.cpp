@@ -8,10 +8,11 @@
 #include <string>
 #include "cleanup.h"
 #include "command_line.h"
-#include "invocation.h"
 #include "messages.h"
 #include "q_options.h"
 #include "run_state.h"
+#include "support.h"
+#include "temp_files.h"
 
 char* listingBase = nullptr;
 char* listingPieces[3] = {nullptr, nullptr, nullptr};
@@ -23,8 +24,6 @@ const char kCurrentDirectory[] = "./";
 const char kDependencyOption[] = "-MF";
 const char kListingSuffix[] = "lst";
 const char kListingBasePrefix[] = "zqcL";
-const char kExecutableName[] = "a.out";
-const char kSharedObjectName[] = "shr.o";
 // The texts of the SuffixTable rows "a" and "so", which the configuration never replaces.
 const char* const kLibrarySuffixes[] = {"a", "so"};
 // Returned as it is, never freed: the listing under -qnoprint.
@@ -38,12 +37,6 @@ const int kPieceCopyOrder[3] = {LISTING_PIECE_FRONT_END, LISTING_PIECE_IPA, LIST
 
 bool compilingToObjectOnly() { return optionGiven(ROW_c) && !optionGiven(ROW_S); }
 bool producingAssembly() { return optionGiven(ROW_S); }
-
-std::string directoryPrefix(const char* directory) {
-  std::string prefix = directory;
-  if (prefix.empty() || prefix.back() != kSeparator) prefix += kSeparator;
-  return prefix;
-}
 
 // The name up to its last "." when that "." stands in its last component.
 std::string withoutSuffix(const std::string& name) {
@@ -134,13 +127,6 @@ void cleanupSourceTemporaries() {
   removeListingPieces();
 }
 
-int findLastSeparator(const char* path) {
-  const char* slash = std::strrchr(path, kSeparator);
-  return slash ? static_cast<int>(slash - path) : -1;
-}
-
-char* findFirstSeparator(const char* path) { return const_cast<char*>(std::strchr(path, kSeparator)); }
-
 bool hasLibrarySuffix(const char* name) {
   std::size_t length = std::strlen(name);
   for (const char* suffix : kLibrarySuffixes) {
@@ -150,16 +136,6 @@ bool hasLibrarySuffix(const char* name) {
       return true;
   }
   return false;
-}
-
-char* replaceSuffix(const char* path, const char* suffix) {
-  std::string name = baseName(path);
-  std::string::size_type dot = name.rfind('.');
-  if (dot == std::string::npos)
-    name += '.';
-  else
-    name.erase(dot + 1);
-  return xstrdup(name + suffix);
 }
 
 char* objectOutputName(const char* source, const char* suffix) {
@@ -202,14 +178,6 @@ char* disassemblyInputName(const char* source) {
   char* name = xstrdup(fileArgument(replaced));
   std::free(replaced);
   return name;
-}
-
-char* defaultExecutableName() {
-  if (outputFile != nullptr) return outputFile;
-  std::string name;
-  if (outputDirectory != nullptr) name = directoryPrefix(outputDirectory);
-  name += sharedOutput ? kSharedObjectName : kExecutableName;
-  return xstrdup(name);
 }
 
 char* listingFileName(const char* source) {
@@ -290,10 +258,4 @@ void assembleListingFile() {
   }
   closePieces(pieces);
   if (name != nullListing) std::free(name);
-}
-
-const char* baseName(const char* path) {
-  if (path == nullptr) return "";
-  int separator = findLastSeparator(path);
-  return separator < 0 ? path : path + separator + 1;
 }

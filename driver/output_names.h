@@ -22,13 +22,6 @@ void prepareListingPieces();
 void cleanupSourceTemporaries();
 // Removes the listing base and pieces of the current file and forgets them.
 void removeListingPieces();
-// Index of the last "/" in path, -1 when none.
-int findLastSeparator(const char* path);
-// The text after the last separator of `path` (all of it when it has none;
-// "" for NULL).
-const char* baseName(const char* path);
-// The first "/" in path, or NULL.
-char* findFirstSeparator(const char* path);
 // Whether name ends in "." and the suffix of the "a" or "so" SuffixTable row.
 bool hasLibrarySuffix(const char* name);
 
@@ -40,9 +33,6 @@ char* objectOutputName(const char* source, const char* suffix);
 char* assemblerOutputName(const char* source, const char* suffix);
 // The "-MF" argument of the front end.
 char* dependencyFileOption(const char* source, const char* suffix);
-// The base name of `path` (after its last "/") with its last suffix replaced
-// by `suffix`, or "." and `suffix` appended when it has none.
-char* replaceSuffix(const char* path, const char* suffix);
 // A file name as a step argument: "./" in front when it begins with "-", so
 // that the step does not take it for an option.
 std::string fileArgument(const char* name);
@@ -51,8 +41,6 @@ char* disassemblyOutputName(const char* source);
 // The object the disassembler reads: the base name with the suffix "o",
 // "./" in front when it begins with "-".
 char* disassemblyInputName(const char* source);
-// The link output that -o names: outputFile, or "a.out" / "shr.o" in outputDirectory.
-char* defaultExecutableName();
 // The listing file of a source in the current directory, or "/dev/null" under -qnoprint.
 char* listingFileName(const char* source);
 // Cuts name in place to pathMax, or its last component to nameMax (warning 35).

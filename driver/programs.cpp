@@ -1,16 +1,14 @@
 // The program table and its letters, the option and file lists, the suffix
 // table and program-path resolution with -B, -t, -qpath and ZQ_LINKER.
 #include "programs.h"
-#include "output_names.h"
+#include "messages.h"
 #include "run_state.h"
+#include "support.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "cleanup.h"
-#include "command_line.h"
-#include "messages.h"
 
 ProgramRow ProgramTable[PROGRAM_COUNT] = {
     {'c', nullptr, nullptr}, {'C', nullptr, nullptr}, {'b', nullptr, nullptr},

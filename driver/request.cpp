@@ -6,21 +6,25 @@
 #include <cstring>
 #include <string>
 #include "assemble_steps.h"
+#include "attribute_table.h"
 #include "cleanup.h"
+#include "command_display.h"
 #include "command_line.h"
 #include "compile_steps.h"
 #include "configuration_attributes.h"
 #include "configuration_file.h"
 #include "help_version.h"
-#include "invocation.h"
 #include "link_step.h"
+#include "listing_reports.h"
 #include "messages.h"
 #include "optimization.h"
 #include "option_framework.h"
 #include "output_names.h"
+#include "programs.h"
 #include "q_options.h"
 #include "run_state.h"
-#include "run_step.h"
+#include "support.h"
+#include "temp_files.h"
 #include "template_directory.h"
 #include "template_registry.h"
 
@@ -58,8 +62,8 @@ const AssemblerOptionRow AssemblerOptionTable[] = {
 const char* const kStepDisplayVariable = "ZQ_STEP_DISPLAY";
 
 void exportStepDisplay() {
-  if (optionGiven(ROW_v))
-    exportVariable(CommandDisplayHook == showCommandShell ? "shell" : "exec", kStepDisplayVariable, 0);
+  if (verboseRun)
+    exportVariable(shellDisplay ? "shell" : "exec", kStepDisplayVariable, 0);
   else
     unsetenv(kStepDisplayVariable);
 }
@@ -241,9 +245,9 @@ unsigned settleRequest() {
     printMessage(MSG_HVZ_32, SEV_SEVERE, kWordQ32);
     cleanupAndExit(40);
   }
-  if (optionGiven(ROW_V)) {
+  if (shellDisplay) {
     CommandDisplayHook = showCommandShell;
-    FlagOptionTable[ROW_v].count = 1;
+    verboseRun = 1;
   }
   exportStepDisplay();
   exportConfigurationChoice();
@@ -266,7 +270,7 @@ unsigned settleRequest() {
     const char* crt = ToolPathTable[TOOL_CRT];
     if ((crt != nullptr && *crt == '\0') || beginsWith(stanzaName, "zqC")) languageMode = 2;
   }
-  if (!optionGiven(ROW_E) && !optionGiven(ROW_hash) && access("./", W_OK) != 0)
+  if (!optionGiven(ROW_E) && !dryRun && access("./", W_OK) != 0)
     printMessage(MSG_DIRECTORY_NOT_WRITABLE, SEV_WARNING);
   ++objectsRemovable;
   warnAboutOutputWithSeveralSources();
@@ -303,7 +307,7 @@ void linkIfRequested(unsigned reportKinds) {
   delete report;
   raiseExitStatus(status);
   if (exitStatus != 0) objectsRemovable = 0;
-  if (!ipaRequested && exitStatus == 0 && !optionGiven(ROW_hash)) stripIpaSections();
+  if (!ipaRequested && exitStatus == 0 && !dryRun) stripIpaSections();
 }
 
 void endRun() {

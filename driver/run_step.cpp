@@ -1,5 +1,5 @@
-// Running step programs: resolution, the exports for the steps, the command
-// display, fork and exec, and the end of the child.
+// Running step programs: resolution, the exports for the steps, fork and
+// exec, and the end of the child.
 #include "run_step.h"
 
 #include <fcntl.h>
@@ -13,32 +13,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "attribute_table.h"
 #include "cleanup.h"
-#include "command_line.h"
+#include "command_display.h"
 #include "configuration_attributes.h"
-#include "configuration_file.h"
-#include "install_paths.h"
-#include "invocation.h"
 #include "messages.h"
 #include "output_names.h"
 #include "programs.h"
 #include "q_options.h"
 #include "run_state.h"
+#include "install_paths.h"
 
-CommandDisplayFunction CommandDisplayHook = showCommandExec;
 volatile pid_t runningStepPid = 0;
 int stepProgramCache[17] = {};
 
 namespace {
 
-const char* const kExecDisplayStart = "exec: %s(";
-const char* const kExecDisplayEntry = "%s,";
-const char* const kExecDisplayEnd = "NULL) %s%s\n";
-const char* const kShellDisplayPath = "%s ";
-const char* const kShellDisplayEntry = "%s%s%s ";
-const char* const kShellDisplayEnd = "%s%s\n";
-const char* const kExportCommand = "export";
-const char* const kSettingFormat = "%s=%s";
 const char* const kRedirectionDisplay = "%s%s\n";
 const char* const kRedirectionMark = ">";
 
@@ -47,7 +37,6 @@ const int kStatusProgramNotSet = 252;
 const int kStatusRedirectionFailed = 253;
 const int kStatusForkFailed = 254;
 const int kStatusExecFailed = 255;
-const int kStatusNoMemory = 250;
 
 // MALLOCOPTIONS of the steps that set it; the others inherit the last one set.
 // putenv keeps these texts themselves in the environment.
@@ -63,13 +52,6 @@ const MallocOptionsRow MallocOptionsTable[] = {
     {PROG_BACK_END, mallocOptionsPool},     {PROG_IPA_COMPILE, mallocOptionsPool},
     {PROG_IPA_LINK, mallocOptionsMultiheap},
 };
-
-void putSetting(char* setting) {
-  if (putenv(setting) != 0) {
-    printMessage(MSG_NO_MEMORY, SEV_SEVERE);
-    cleanupAndExit(kStatusNoMemory);
-  }
-}
 
 void exportIfSet(const char* value, const char* name) {
   if (value) exportVariable(value, name, 1);
@@ -106,7 +88,7 @@ bool isAsmPreprocessTemp(const char* output) {
 // In the child: standard output into the preprocessed-output file. The
 // temporary ".s" name is predictable, so it must be a new file of ours.
 void redirectStandardOutput() {
-  if (optionCount(ROW_v) > 0) {
+  if (verboseRun) {
     std::printf(kRedirectionDisplay, kRedirectionMark, asmPreprocessOutput);
     std::fflush(stdout);
   }
@@ -165,28 +147,6 @@ void flushStandardStreams() {
 
 }  // namespace
 
-bool commandsShown() { return optionCount(ROW_hash) > 0 || optionCount(ROW_v) > 0; }
-
-void showCommandExec(const char* path, char** argv, const char* text1, const char* text2) {
-  std::printf(kExecDisplayStart, path);
-  for (char** entry = argv; entry && *entry; ++entry) std::printf(kExecDisplayEntry, *entry);
-  std::printf(kExecDisplayEnd, text1 ? text1 : "", text2 ? text2 : "");
-}
-
-void showCommandShell(const char* path, char** argv, const char* text1, const char* text2) {
-  std::printf(kShellDisplayPath, path);
-  for (char** entry = argv && *argv ? argv + 1 : argv; entry && *entry; ++entry) {
-    const char* text = *entry;
-    const char* quote = "";
-    if (std::strchr(text, ' '))
-      quote = std::strpbrk(text, "*$[") ? "'" : "\"";
-    else if (std::strchr(text, '('))
-      quote = "\"";
-    std::printf(kShellDisplayEntry, quote, text, quote);
-  }
-  std::printf(kShellDisplayEnd, text1 ? text1 : "", text2 ? text2 : "");
-}
-
 int runStep(const char* path, int program) {
   char* resolved = resolveProgramPath(const_cast<char*>(path), program);
   if (!resolved) {
@@ -205,7 +165,7 @@ int runStep(const char* path, int program) {
   setMallocOptions(program);
 
   if (commandsShown()) CommandDisplayHook(resolved, command.items, "", "");
-  if (optionCount(ROW_hash) > 0) return 0;
+  if (dryRun) return 0;
 
   pid_t pid = forkStepProcess();
   if (pid < 0) {
@@ -254,17 +214,6 @@ pid_t forkStepProcess() {
   }
   restoreSignalMask(&mask);
   return pid;
-}
-
-void exportVariable(const char* value, const char* name, int show) {
-  std::size_t size = std::strlen(name) + std::strlen(value) + 2;
-  char* setting = static_cast<char*>(xmalloc(size));
-  std::snprintf(setting, size, kSettingFormat, name, value);
-  if (show && commandsShown()) {
-    char* argv[] = {const_cast<char*>(kExportCommand), setting, nullptr};
-    CommandDisplayHook(kExportCommand, argv, "", "");
-  }
-  putSetting(setting);
 }
 
 void exportToolEnvironment() {
@@ -318,32 +267,3 @@ void reportExecFailure(const char* path) {
   endChild(kStatusExecFailed);
 }
 
-char* quoteArgument(const char* text) {
-  std::size_t length = std::strlen(text);
-  char* quoted = static_cast<char*>(xmalloc(2 * length + 3));
-  char* out = quoted;
-  *out++ = '"';
-  mblen(nullptr, 0);
-  const char* end = text + length;
-  for (const char* p = text; p < end;) {
-    int n = mblen(p, end - p);
-    // A byte that does not decode is copied alone.
-    if (n <= 1) {
-      if (*p == '"' || *p == '\\' || *p == '$' || *p == '`') *out++ = '\\';
-      *out++ = *p++;
-      if (n < 0) mblen(nullptr, 0);
-      continue;
-    }
-    std::memcpy(out, p, n);
-    out += n;
-    p += n;
-  }
-  *out++ = '"';
-  *out = '\0';
-  return quoted;
-}
-
-const char* systemErrorText(int error) {
-  if (!strerrordesc_np(error)) return getMessageText(MSG_UNKNOWN_ERROR);
-  return std::strerror(error);
-}

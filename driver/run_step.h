@@ -1,16 +1,8 @@
-// Running one step program as a child process, the command display, the
-// environment settings for the steps and the interrupt handler.
+// Running one step program as a child process, the environment settings for
+// the steps and the interrupt handler.
 #pragma once
 #include <sys/types.h>
 
-using CommandDisplayFunction = void (*)(const char* path, char** argv, const char* text1,
-                                        const char* text2);
-// showCommandExec at start; showCommandShell once -V was given.
-extern CommandDisplayFunction CommandDisplayHook;
-void showCommandExec(const char* path, char** argv, const char* text1, const char* text2);
-void showCommandShell(const char* path, char** argv, const char* text1, const char* text2);
-// Whether -# or -v was given: commands and removals are then shown.
-bool commandsShown();
 
 // Runs the command in option list 6 as program `program`; returns its exit
 // status, or 0 without running anything under -#.
@@ -27,9 +19,6 @@ pid_t forkStepProcess();
 // waits for this one only (the lister is a child too).
 extern volatile pid_t runningStepPid;
 
-// Puts "name=value" into the environment; shown as an "export" command under
-// -v or -# when `show` is not 0.
-void exportVariable(const char* value, const char* name, int show);
 void exportToolEnvironment();
 void handleInterruptSignal(int signal);
 
@@ -38,7 +27,3 @@ extern int stepProgramCache[17];
 int stepProgramExists(const char* path, int program, int trustResolved);
 
 [[noreturn]] void reportExecFailure(const char* path);
-// The text in double quotes, with a backslash before '"', '\', '$' and '`'.
-char* quoteArgument(const char* text);
-// strerror of errno, or message 26's text beyond the system's error texts.
-const char* systemErrorText(int error);

@@ -1,5 +1,6 @@
 // The -qsaveopt files.
 #include "saved_options.h"
+#include "option_framework.h"
 
 char* saveOptionsFile = nullptr;
 char* saveVersionFile = nullptr;

@@ -8,16 +8,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "attribute_table.h"
 #include "cleanup.h"
+#include "command_line.h"
 #include "configuration_attributes.h"
 #include "configuration_file.h"
 #include "invocation.h"
 #include "messages.h"
+#include "option_framework.h"
 #include "programs.h"
 #include "q_options.h"
-#include "run_step.h"
 #include "run_state.h"
+#include "run_step.h"
 #include "saved_options.h"
+#include "support.h"
+#include "temp_files.h"
 
 namespace {
 
@@ -166,6 +171,20 @@ void applyOsVariant() {
 }
 
 }  // namespace
+
+void readConfiguration(DriverCommandLineProcessor& processor) {
+  loadStanzaAttributes(stanzaName);
+  scanStanzaOptions();
+  int count = 0;
+  char** words = splitStanzaOptions(&count);
+  processor.process(count, words, 3);
+  recordOptionFiles(processor);
+  joinWords(words, count);
+  applyConfiguration();
+  applyConfiguredOptions();
+  applyConfigurationAfterOptions();
+  exportToolEnvironment();
+}
 
 int dropFrameworkWords(int count, char** words) {
   int kept = 0;

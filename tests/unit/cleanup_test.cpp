@@ -23,6 +23,8 @@
 #include "q_options.h"
 #include "run_state.h"
 #include "saved_options.h"
+#include "support.h"
+#include "temp_files.h"
 #include "test_support.h"
 
 using testing::internal::CaptureStdout;
@@ -54,6 +56,7 @@ class Cleanup : public testing::Test {
   void TearDown() override {
     for (int row : {ROW_hash, ROW_v, ROW_V, ROW_c, ROW_S, ROW_E, ROW_P, ROW_nc})
       FlagOptionTable[row].count = 0;
+    dryRun = verboseRun = shellDisplay = 0;
     keepTemporaries = 0;
     std::string command = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -162,9 +165,9 @@ TEST_F(Cleanup, RemoveFileUnderCommandDisplayAndKeeptmp) {
     touch(name);
     int fd = open(name.c_str(), O_RDONLY);
     registerTempFile(fd, name.c_str());
-    FlagOptionTable[ROW_hash].count = c.hash;
-    FlagOptionTable[ROW_v].count = c.v;
-    FlagOptionTable[ROW_V].count = c.V;
+    dryRun = c.hash;
+    verboseRun = c.v;
+    shellDisplay = c.V;
     keepTemporaries = c.keep;
     CaptureStdout();
     removeFile(name.c_str());
@@ -194,9 +197,9 @@ TEST_F(Cleanup, RemoveDirectoryShowsWithoutTestingExistence) {
   };
   for (const Case& c : cases) {
     ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
-    FlagOptionTable[ROW_hash].count = c.hash;
-    FlagOptionTable[ROW_v].count = c.v;
-    FlagOptionTable[ROW_V].count = c.V;
+    dryRun = c.hash;
+    verboseRun = c.v;
+    shellDisplay = c.V;
     CaptureStdout();
     removeDirectory(sub.c_str());
     std::string expected = c.line;

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 #include "command_line.h"
+#include "configuration_attributes.h"
 #include "invocation.h"
 #include "messages.h"
 #include "optimization.h"
+#include "pre_scan.h"
 #include "programs.h"
 #include "q_options.h"
 #include "run_state.h"
@@ -27,6 +29,7 @@ class CommandLineTest : public ::testing::Test {
   void reset() {
     initializeOptionLists();
     for (int row = 0; row < FLAG_OPTION_ROWS; ++row) FlagOptionTable[row].count = 0;
+    dryRun = verboseRun = shellDisplay = 0;
     for (unsigned& count : optionDerivedCount) count = 0;
     for (int row = 0; row < 16; ++row) SuffixTable[row].kind = savedKinds[row];
     languageMode = 1;

@@ -12,12 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "attribute_table.h"
 #include "command_line.h"
 #include "configuration_attributes.h"
 #include "configuration_file.h"
 #include "invocation.h"
+#include "option_framework.h"
 #include "programs.h"
 #include "run_state.h"
+#include "start_up.h"
 
 using testing::ExitedWithCode;
 using testing::internal::CaptureStderr;
@@ -66,6 +69,7 @@ class Configuration : public testing::Test {
     currentOptionText = nullptr;
     for (int i = 0; i < ATTRIBUTE_COUNT; ++i) AttributeTable[i].value = AttributeTable[i].valueEnd = nullptr;
     for (FlagOption& row : FlagOptionTable) row.count = 0;
+    dryRun = verboseRun = shellDisplay = 0;
     unsetenv("ZQC_USR_CONFIG");
     stanzaOptions.clear();
     std::system(("rm -rf " + dir_).c_str());

@@ -4,8 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "cleanup.h"
 #include "invocation.h"
+#include "run_state.h"
+#include "support.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "cleanup.h"
 #include "install_paths.h"
 #include "messages.h"
 #include "run_state.h"

@@ -36,6 +36,7 @@ class OptimizationTest : public ::testing::Test {
   void SetUp() override {
     initializeOptionLists();
     for (int row = 0; row < FLAG_OPTION_ROWS; ++row) FlagOptionTable[row].count = 0;
+    dryRun = verboseRun = shellDisplay = 0;
     optimizationLevel = 0;
     ipaRequested = ipaTurnedOff = hotRequested = hotGiven = 0;
     dependencyOutput = 0;

@@ -13,12 +13,13 @@
 #include <sstream>
 #include <string>
 
-#include "cleanup.h"
 #include "command_line.h"
 #include "invocation.h"
 #include "output_names.h"
 #include "q_options.h"
 #include "run_state.h"
+#include "support.h"
+#include "temp_files.h"
 #include "test_support.h"
 
 using testing::internal::CaptureStderr;

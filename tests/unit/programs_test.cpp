@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "cleanup.h"
 #include "command_line.h"
 #include "programs.h"
 #include "run_state.h"

@@ -18,11 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "attribute_table.h"
+#include "command_display.h"
 #include "command_line.h"
 #include "configuration_attributes.h"
 #include "messages.h"
-#include "q_options.h"
 #include "programs.h"
+#include "q_options.h"
 #include "run_state.h"
 #include "run_step.h"
 
@@ -93,8 +95,8 @@ TEST(ShowCommand, ShellFormQuotesByBlanksAndSpecialCharacters) {
 class StepEnvironment : public testing::Test {
  protected:
   void TearDown() override {
-    FlagOptionTable[ROW_hash].count = 0;
-    FlagOptionTable[ROW_v].count = 0;
+    dryRun = 0;
+    verboseRun = 0;
     CommandDisplayHook = showCommandExec;
     for (const char* name : {"ZQ_RUNSTEP_TEST", "ZQ_BACKEND", "ZQ_LINKER", "ZQ_DIS"})
       unsetenv(name);
@@ -105,7 +107,7 @@ TEST_F(StepEnvironment, ExportIsShownOnlyWhenAskedAndUnderVOrHash) {
   exportVariable("one", "ZQ_RUNSTEP_TEST", 1);
   EXPECT_STREQ(getenv("ZQ_RUNSTEP_TEST"), "one");
 
-  FlagOptionTable[ROW_v].count = 1;
+  verboseRun = 1;
   testing::internal::CaptureStdout();
   exportVariable("two", "ZQ_RUNSTEP_TEST", 1);
   exportVariable("hidden", "ZQ_RUNSTEP_TEST", 0);
@@ -135,7 +137,7 @@ TEST_F(StepEnvironment, ToolEnvironmentInItsOrder) {
   char requested[] = "/q/as";
   asmAsRequested = 1;
   asmAsPath = requested;
-  FlagOptionTable[ROW_v].count = 1;
+  verboseRun = 1;
   CommandDisplayHook = showCommandShell;
   testing::internal::CaptureStdout();
   exportToolEnvironment();
@@ -274,7 +276,7 @@ TEST_F(RunStep, ReturnsTheChildsExitStatus) {
 }
 
 TEST_F(RunStep, HashShowsTheCommandAndRunsNothing) {
-  FlagOptionTable[ROW_hash].count = 1;
+  dryRun = 1;
   setShellCommand("touch \"$0\"", {path("ran")});
   testing::internal::CaptureStdout();
   EXPECT_EQ(runStep("/bin/sh", PROG_STEP), 0);
@@ -284,7 +286,7 @@ TEST_F(RunStep, HashShowsTheCommandAndRunsNothing) {
 }
 
 TEST_F(RunStep, BackEndStepExportsItsToolsFirst) {
-  FlagOptionTable[ROW_hash].count = 1;
+  dryRun = 1;
   ToolPathTable[TOOL_CODE] = "/opt/t/zqCcode";
   ToolPathTable[TOOL_LD] = "/opt/t/ld";
   ToolPathTable[TOOL_DIS] = "/opt/t/dis";
@@ -388,7 +390,7 @@ TEST_F(RunStep, PreprocessedOutputInTheDirectoryIsReplaced) {
   asmPreprocessOutput = &output[0];
   preprocessingAssembler = 1;
   redirectStdout = 1;
-  FlagOptionTable[ROW_v].count = 1;
+  verboseRun = 1;
   setShellCommand("echo new");
   testing::internal::CaptureStdout();
   EXPECT_EQ(runStep("/bin/sh", PROG_STEP), 0);

@@ -1,0 +1,105 @@
+// Allocation wrappers and small text and path helpers.
+#include "support.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char kSeparator = '/';
+
+OutOfMemoryHandler outOfMemoryHandler = nullptr;
+
+[[noreturn]] void outOfMemory() {
+  if (outOfMemoryHandler != nullptr) outOfMemoryHandler();
+  std::abort();
+}
+
+}  // namespace
+
+void setOutOfMemoryHandler(OutOfMemoryHandler handler) { outOfMemoryHandler = handler; }
+
+void* xmalloc(std::size_t size) {
+  void* p = std::malloc(size != 0 ? size : 1);
+  if (p == nullptr) outOfMemory();
+  return p;
+}
+
+void* xrealloc(void* p, std::size_t size) {
+  void* grown = std::realloc(p, size != 0 ? size : 1);
+  if (grown == nullptr) outOfMemory();
+  return grown;
+}
+
+char* xstrdup(const char* text) {
+  std::size_t size = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(xmalloc(size));
+  std::memcpy(copy, text, size);
+  return copy;
+}
+
+char* appendWord(char* text, const char* word) {
+  std::size_t length = std::strlen(text);
+  std::size_t wordLength = std::strlen(word);
+  char* grown = static_cast<char*>(xrealloc(text, length + 1 + wordLength + 1));
+  grown[length] = ' ';
+  std::memcpy(grown + length + 1, word, wordLength + 1);
+  return grown;
+}
+
+void freeStringArray(char*** array, int n) {
+  if (*array != nullptr) {
+    for (int i = 0; i < n; ++i) std::free((*array)[i]);
+    std::free(*array);
+  }
+  *array = nullptr;
+}
+
+int compareStrings(const char** a, const char** b) { return std::strcmp(*a, *b); }
+
+int isDirectory(const char* path) {
+  struct stat status;
+  if (path == nullptr || stat(path, &status) != 0) return 0;
+  // S_ISDIR rather than one mode bit: block devices and sockets share that bit.
+  return S_ISDIR(status.st_mode) ? 1 : 0;
+}
+
+char* xstrdup(const std::string& text) { return xstrdup(text.c_str()); }
+
+char* copyText(const char* text, std::size_t length) {
+  char* copy = static_cast<char*>(xmalloc(length + 1));
+  std::memcpy(copy, text, length);
+  copy[length] = '\0';
+  return copy;
+}
+
+int findLastSeparator(const char* path) {
+  const char* slash = std::strrchr(path, kSeparator);
+  return slash ? static_cast<int>(slash - path) : -1;
+}
+
+char* findFirstSeparator(const char* path) { return const_cast<char*>(std::strchr(path, kSeparator)); }
+
+const char* baseName(const char* path) {
+  if (path == nullptr) return "";
+  int separator = findLastSeparator(path);
+  return separator < 0 ? path : path + separator + 1;
+}
+
+char* replaceSuffix(const char* path, const char* suffix) {
+  std::string name = baseName(path);
+  std::string::size_type dot = name.rfind('.');
+  if (dot == std::string::npos)
+    name += '.';
+  else
+    name.erase(dot + 1);
+  return xstrdup(name + suffix);
+}
+
+std::string directoryPrefix(const char* directory) {
+  std::string prefix = directory;
+  if (prefix.empty() || prefix.back() != kSeparator) prefix += kSeparator;
+  return prefix;
+}
