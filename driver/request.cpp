@@ -2,6 +2,7 @@
 // the link decision and the end of the run.
 #include "request.h"
 #include <unistd.h>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include "assemble_steps.h"
@@ -55,6 +56,17 @@ const AssemblerOptionRow AssemblerOptionTable[] = {
     {2, 1, -1, {"-a64", "-mcell", "-maltivec", nullptr}},
     {2, 0, -1, {"-a64", "-mppc64", "-many", nullptr}},
 };
+
+// Under -v the step programs show the commands they run themselves, in the
+// driver's display form; without it they show nothing.
+const char* const kStepDisplayVariable = "ZQ_STEP_DISPLAY";
+
+void exportStepDisplay() {
+  if (verboseRun)
+    exportVariable(shellDisplay ? "shell" : "exec", kStepDisplayVariable, 0);
+  else
+    unsetenv(kStepDisplayVariable);
+}
 
 void exportConfigurationChoice() {
   exportVariable(xstrdup(std::string(configFilePath) + ":" + stanzaName), "ZQ_CONFIG", 1);
@@ -243,6 +255,7 @@ unsigned settleRequest() {
     CommandDisplayHook = showCommandShell;
     verboseRun = 1;
   }
+  exportStepDisplay();
   exportConfigurationChoice();
   const char* linkerScript = attributeValue("ldscript_opt");
   if (ipaOverlay && ipaRequested && linkerScript != nullptr)

@@ -61,9 +61,8 @@ std::string versionFileText() {
 }  // namespace
 
 bool optionsFileOptionGiven(DriverCommandLineProcessor& processor) {
-  // The framework's optfile option cannot say yet whether it was given; until
-  // it can, no pass counts as having read an options file.
-  return false;
+  processor.repository().beforeAccess();
+  return processor.repository().getOptionsFile().getInfo().isSpecified();
 }
 
 void recordOptionFiles(DriverCommandLineProcessor& processor) {

@@ -31,6 +31,8 @@ config.substitutions.append(("%stand_ins", config.zqc_stand_ins))
 config.substitutions.append(("%catalog", config.zqc_catalog))
 config.substitutions.append(("%msgdir", config.zqc_msg_dir))
 config.substitutions.append(("%src_root", config.zqc_source_root))
+config.substitutions.append(("%build_dir", os.path.dirname(config.zqc_bin_dir)))
+config.substitutions.append(("%install_root", config.zqc_install_root))
 
 if os.geteuid() == 0:
     config.available_features.add("root")
