@@ -14,6 +14,8 @@ using VelmorCompilers::Listers::TransformationReport;
 using VelmorCompilers::OptionProcessors::Version6::CandCPPOptionsRepository;
 using VelmorCompilers::OptionProcessors::Version6::QOptionSyntax;
 
+const char kLinkReportUnit[] = "a";
+
 ListerProcess* listerProcess = nullptr;
 ListerConnection* listerConnection = nullptr;
 
@@ -45,7 +47,6 @@ namespace {
 const char kReportSuffix[] = "xml";
 const char kXmlEnding[] = ".xml";
 const char kHtmlEnding[] = ".html";
-const char kLinkUnit[] = "a";
 const char kLinkReportText[] = "ipalink";
 const char kOptionPrefix[] = "-q";
 const char kLanguageVariable[] = "LANG";
@@ -115,7 +116,7 @@ std::string reportCommandLine(DriverCommandLineProcessor& processor, const std::
 
 TransformationReport* newReport(unsigned reportKinds, const char* unit, const std::string& fileName) {
   try {
-    if (std::strcmp(unit, kLinkUnit) == 0)
+    if (std::strcmp(unit, kLinkReportUnit) == 0)
       return new TransformationReport(listerConnection, reportKinds, fileName.c_str(), kLinkReportText);
     return new TransformationReport(listerConnection, reportKinds, fileName.c_str());
   } catch (VelmorCompilers::Sockets::Socket::SocketError* error) {

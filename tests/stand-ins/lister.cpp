@@ -358,8 +358,9 @@ void stop(int control) {
   if (kMode == "late-ack") sleep(1);
   std::vector<unsigned char> ack(8, 0);
   putWord(ack, 0, 8);
-  writeFull(control, ack.data(), ack.size());
+  // Logged first: once the driver has the acknowledgement, the log is whole.
   logLine("ack");
+  writeFull(control, ack.data(), ack.size());
 }
 
 void serve(int control) {

@@ -1,23 +1,28 @@
-# Runs a driver command that starts the stand-in lister, then checks that
-# the lister left nothing behind: every process it started has ended, every
-# semaphore set named in its log is removed, and no socket file is left in
-# its directory. Prints "status N" and one "left: ..." line per leftover
-# (none when clean); leftovers are removed so that one failure spoils no
-# other test.
-# Usage: lister_run.py LOG DIR COMMAND [ARGUMENT ...]
+# Runs a driver command that starts the stand-in lister, with the lister's
+# sockets in a short directory of its own (a socket path holds at most 107
+# bytes), then checks that the lister left nothing behind: every process it
+# started has ended, every semaphore set named in its log is removed, and no
+# socket file is left. Prints "status N" and one "left: ..." line per
+# leftover (none when clean); leftovers and the directory are removed, so
+# that one failure spoils no other test.
+# Usage: lister_run.py LOG COMMAND [ARGUMENT ...]
 import ctypes
 import os
+import shutil
 import signal
 import stat
 import subprocess
 import sys
+import tempfile
 import time
 
 PR_SET_CHILD_SUBREAPER = 36
 COMMAND_SECONDS = 30
 CLEANUP_SECONDS = 10
 
-log_path, directory, command = sys.argv[1], sys.argv[2], sys.argv[3:]
+log_path, command = sys.argv[1], sys.argv[2:]
+directory = tempfile.mkdtemp(prefix="zql.", dir="/tmp")
+environment = dict(os.environ, STANDIN_LISTER_DIR=directory, STANDIN_LISTER_LOG=log_path)
 
 # The lister and its helpers come back to us when the driver ends, so that
 # we can tell when they are gone.
@@ -26,7 +31,7 @@ ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
 signal.pthread_sigmask(signal.SIG_UNBLOCK, {signal.SIGHUP, signal.SIGINT, signal.SIGQUIT})
 
 try:
-    status = subprocess.run(command, timeout=COMMAND_SECONDS).returncode
+    status = subprocess.run(command, env=environment, timeout=COMMAND_SECONDS).returncode
 except subprocess.TimeoutExpired:
     status = "timeout"
 sys.stdout.flush()
@@ -80,7 +85,7 @@ for name in sorted(os.listdir(directory)):
     path = os.path.join(directory, name)
     if stat.S_ISSOCK(os.lstat(path).st_mode):
         left.append(f"socket {name}")
-        os.unlink(path)
+shutil.rmtree(directory, ignore_errors=True)
 
 print(f"status {status}")
 for thing in left:
