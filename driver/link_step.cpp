@@ -132,7 +132,6 @@ const char* const kStaticWord = "-static";
 const char* const kOutputWord = "-o";
 const char* const kListFileWord = "-f";
 const char* const kSysrootWord = "--sysroot=";
-const char* const kLinkReportUnit = "a";
 
 const char* const kDefaultLinkOutput = "a.out";
 const char* const kStripTempPrefix = "obj";
