@@ -146,25 +146,30 @@ TEST_F(Cleanup, RegistryKeepsOneRecordPerName) {
   EXPECT_TRUE(exists(a) && exists(b) && exists(c)) << "releasing deletes nothing";
 }
 
+// Under -# only what the driver made itself goes, after its line.
 TEST_F(Cleanup, RemoveFileUnderCommandDisplayAndKeeptmp) {
   struct Case {
     const char* name;
     int hash, v, V, keep;
+    bool registered;
     const char* line;  // "%s" stands for the file name
     bool remains;
   } cases[] = {
-      {"silent", 0, 0, 0, 0, "", false},
-      {"-#", 1, 0, 0, 0, "unlink: %s\n", true},
-      {"-v", 0, 1, 0, 0, "unlink: %s\n", false},
-      {"-V", 0, 1, 1, 0, "rm %s\n", false},
-      {"-# -V", 1, 1, 1, 0, "rm %s\n", true},
-      {"-qkeeptmp -v", 0, 1, 0, 1, "", true},
+      {"silent", 0, 0, 0, 0, true, "", false},
+      {"-#", 1, 0, 0, 0, true, "unlink: %s\n", false},
+      {"-# not the driver's", 1, 0, 0, 0, false, "unlink: %s\n", true},
+      {"-v", 0, 1, 0, 0, true, "unlink: %s\n", false},
+      {"-V", 0, 1, 1, 0, true, "rm %s\n", false},
+      {"-# -V", 1, 1, 1, 0, true, "rm %s\n", false},
+      {"-# -V not the driver's", 1, 1, 1, 0, false, "rm %s\n", true},
+      {"-qkeeptmp -v", 0, 1, 0, 1, true, "", true},
+      {"-qkeeptmp -#", 1, 0, 0, 1, true, "", true},
   };
   for (const Case& c : cases) {
     std::string name = dir + "/f";
     touch(name);
     int fd = open(name.c_str(), O_RDONLY);
-    registerTempFile(fd, name.c_str());
+    if (c.registered) registerTempFile(fd, name.c_str());
     dryRun = c.hash;
     verboseRun = c.v;
     shellDisplay = c.V;
@@ -179,7 +184,11 @@ TEST_F(Cleanup, RemoveFileUnderCommandDisplayAndKeeptmp) {
     EXPECT_EQ(GetCapturedStdout(), expected) << c.name;
     EXPECT_EQ(exists(name), c.remains) << c.name;
     EXPECT_EQ(findTempFileRecord(name.c_str()), nullptr) << c.name;
-    EXPECT_EQ(fcntl(fd, F_GETFD), -1) << c.name;
+    if (c.registered) {
+      EXPECT_EQ(fcntl(fd, F_GETFD), -1) << c.name;
+    } else {
+      close(fd);
+    }
     unlink(name.c_str());
   }
 }
