@@ -234,7 +234,7 @@ TEST_F(Cleanup, ExitRoutineRemovesTheRunsFiles) {
       {"-E", ROW_E, 0, 1, true},      {"-P", ROW_P, 0, 1, true},
       {"-nc", ROW_nc, 0, 1, true},    {"-qsyntaxonly", -1, 1, 1, true},
   };
-  const char* names[] = {"opt", "obj1", "obj2", "ver", "aslist", "w0", "w1", "w2",
+  const char* names[] = {"opt", "obj1", "obj2", "ver", "aslist", "olink", "w0", "w1", "w2",
                          "lst", "p0", "p1", "p2"};
   for (const Case& c : cases) {
     for (const char* n : names) touch(dir + "/" + n);
@@ -245,6 +245,7 @@ TEST_F(Cleanup, ExitRoutineRemovesTheRunsFiles) {
       addToFileList(KIND_OBJECT_MADE, path("obj2"));
       saveVersionFile = path("ver");
       asmObjectListFile = path("aslist");
+      objectLinkTemporary = path("olink");
       intermediateFiles[0] = path("w0");
       intermediateFiles[1] = path("w1");
       intermediateFiles[2] = path("w2");
@@ -260,6 +261,38 @@ TEST_F(Cleanup, ExitRoutineRemovesTheRunsFiles) {
       bool object = std::strncmp(n, "obj", 3) == 0;
       EXPECT_EQ(exists(dir + "/" + n), object && c.objectsKept) << c.name << ": " << n;
     }
+  }
+}
+
+// What no pointer names goes too: a temporary still under its name; one moved
+// into place, whose name another file took since, stays; none under -qkeeptmp.
+// The objects of an unfinished object link go with its list, whole lines only.
+TEST_F(Cleanup, ExitRoutineRemovesEveryTemporaryLeft) {
+  for (int keep : {0, 1}) {
+    std::string stray = dir + "/stray", moved = dir + "/moved", list = dir + "/list";
+    std::string listed = dir + "/x1.o", cut = dir + "/x2";
+    for (const std::string& name : {listed, cut, cut + ".o"}) touch(name);
+    int status = runInChild([&] {
+      keepTemporaries = keep;
+      for (const std::string& name : {stray, moved, list}) {
+        int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        registerTempFile(fd, name.c_str());
+      }
+      std::string text = listed + "\n" + cut;  // a back end stopped half-way through "x2.o"
+      if (write(findTempFileRecord(list.c_str())->fd, text.data(), text.size()) != (ssize_t)text.size())
+        return 1;
+      unlink(moved.c_str());
+      touch(moved);
+      asmObjectListFile = xstrdup(list.c_str());
+      cleanupAndExit(0);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(exists(stray), keep == 1) << keep;
+    EXPECT_EQ(exists(list), keep == 1) << keep;
+    EXPECT_TRUE(exists(moved)) << keep;
+    EXPECT_EQ(exists(listed), keep == 1) << keep;
+    EXPECT_TRUE(exists(cut)) << keep;
+    for (const std::string& name : {stray, moved, list, listed, cut, cut + ".o"}) unlink(name.c_str());
   }
 }
 
