@@ -36,13 +36,6 @@ bool objectsAreKept() {
          optionCount(ROW_P) > 0 || optionCount(ROW_nc) > 0 || syntaxOnly != 0;
 }
 
-void holdEveryInterrupt() {
-  sigset_t interrupts;
-  sigemptyset(&interrupts);
-  for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&interrupts, signalNumber);
-  sigprocmask(SIG_BLOCK, &interrupts, nullptr);
-}
-
 // A run ended by SIGTERM dies of it, as its caller expects of a terminated
 // process; the signal is raised again with its default action.
 [[noreturn]] void endBySignal(int signalNumber, int status) {
@@ -70,7 +63,7 @@ void cleanupAndExit(int status) {
   // An interrupt that came while the driver ran its own code ends the run
   // now; one that comes from here on waits, so the routine runs only once.
   takePendingInterrupts();
-  holdEveryInterrupt();
+  holdInterruptSignals();
   stopLister();
 
   removeAndFreeFile(saveOptionsFile);

@@ -390,9 +390,11 @@ void exportToolEnvironment() {
 volatile sig_atomic_t interruptSignal = 0;
 
 void holdInterruptSignals() {
+  static bool startingMaskKnown = false;
   sigset_t interrupts = interruptSet();
   sigset_t previous;
-  if (sigprocmask(SIG_BLOCK, &interrupts, &previous) != 0) return;
+  if (sigprocmask(SIG_BLOCK, &interrupts, &previous) != 0 || startingMaskKnown) return;
+  startingMaskKnown = true;
   sigemptyset(&heldSignals);
   for (int signalNumber : kInterruptSignals)
     if (!sigismember(&previous, signalNumber)) sigaddset(&heldSignals, signalNumber);
@@ -417,8 +419,7 @@ void takePendingInterrupts() {
 // Runs only while the driver waits for a child, or when the exit routine
 // lets a waiting interrupt in: nothing is half-done then.
 void handleInterruptSignal(int signal) {
-  sigset_t interrupts = interruptSet();
-  sigprocmask(SIG_BLOCK, &interrupts, nullptr);
+  holdInterruptSignals();
   interruptSignal = signal;
   pid_t step = runningStepPid;
   if (step > 0) {

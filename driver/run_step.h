@@ -40,7 +40,9 @@ void exportToolEnvironment();
 
 // Hang-up, interrupt, quit and termination: held while the driver runs its own
 // code (from before its first temporary file on) and let through only while
-// it waits for a child, so that the handler finds the run consistent.
+// it waits for a child, so that the handler finds the run consistent. The
+// first call notes the mask the driver was started with, which every child
+// gets back.
 void holdInterruptSignals();
 // Installs the handler for `signal`, one of the four.
 void installInterruptHandler(int signal);

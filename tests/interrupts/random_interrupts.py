@@ -5,13 +5,17 @@ Each run compiles and links (or only compiles) a few sources with the
 recording stand-ins, whose steps take a few milliseconds, and sends one of
 SIGHUP, SIGINT, SIGQUIT and SIGTERM at a random moment, to the driver alone or
 to its process group. Every run must then end with 251 (death by SIGTERM for
-SIGTERM), or with its own status when the signal came during its exit; leave
-no temporary file or listing piece, no half-written output, no process; keep
-its inputs; and never hang.
+SIGTERM), or with its own status when the signal came after its last step
+(during its exit); leave no temporary file or listing piece, no half-written
+output, no process; keep its inputs; and never hang.
 
 CI runs a few hundred points. Thousands, for instance:
     tests/interrupts/random_interrupts.py --bin build/bin \\
         --stand-ins build/tests/stand-ins/bin --runs 5000 --jobs 8
+and in the sanitizer build (whose driver keeps its strings by design):
+    ASAN_OPTIONS=detect_leaks=0 tests/interrupts/random_interrupts.py \\
+        --bin build-sanitize/bin --stand-ins build-sanitize/tests/stand-ins/bin \\
+        --runs 3000 --jobs 8 --directory build-sanitize/random-interrupts
 A failure prints the seed and the run's number; --seed S --only N replays it
 (and --keep leaves its directory behind).
 """
@@ -72,6 +76,7 @@ class Runner:
         os.makedirs(self.root)
         self.lock = threading.Lock()
         self.duration = {}
+        self.steps = {}
         self.latest_early_death = 0.0
 
     def prepare(self, name):
@@ -119,6 +124,7 @@ class Runner:
                 process = self.start(directory, scenario, [self.options.delay_ms] * len(ROLES))
                 status = process.wait(timeout=60)
                 lengths.append(time.monotonic() - began)
+                self.steps[scenario] = len(self.steps_started(directory))
                 if status != 0 or os.listdir(os.path.join(directory, "tmp")):
                     sys.exit("calibration run of %s failed: status %d, see %s" % (scenario, status, directory))
                 shutil.rmtree(directory)
@@ -153,7 +159,6 @@ class Runner:
             findings.append("hang")
             os.killpg(process.pid, signal.SIGKILL)
             status = process.wait()
-        ended = time.monotonic()
 
         handled = -signal.SIGTERM if sig == signal.SIGTERM else 251
         if sent is None:
@@ -161,7 +166,9 @@ class Runner:
                 findings.append("status %d without a signal" % status)
         elif status == handled:
             pass
-        elif status == 0 and ended - sent < self.options.grace:
+        elif status == 0 and len(steps) == self.steps[scenario]:
+            # Every step had started: the signal may have come after the last
+            # one ended, once the exit routine held interrupts.
             phase = "during the exit"
         elif status == -sig and sent - began < self.options.startup and not steps and \
                 not os.listdir(os.path.join(directory, "tmp")):
@@ -215,8 +222,6 @@ def main():
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--delay-ms", type=int, default=3, help="the steps' delay, on average")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds before a run counts as hung")
-    parser.add_argument("--grace", type=float, default=0.5,
-                        help="a run that ends with its own status this soon after the signal was in its exit")
     parser.add_argument("--startup", type=float, default=0.2,
                         help="a run that dies of the signal this soon, having made nothing, never reached main")
     parser.add_argument("--keep", action="store_true", help="keep every run's directory")
@@ -230,6 +235,10 @@ def main():
     print("seed %d, %d runs" % (options.seed, 1 if options.only is not None else options.runs), flush=True)
     # A step that dies of SIGQUIT leaves no core file.
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+    # The drivers are to catch the four: none may come to them ignored (as
+    # SIGINT and SIGQUIT do to a shell's background job).
+    for sig in SIGNALS:
+        signal.signal(sig, signal.SIG_DFL)
 
     runner = Runner(options)
     runner.calibrate()
