@@ -4,7 +4,7 @@
 Each run compiles and links (or only compiles) a few sources with the
 recording stand-ins, whose steps take a few milliseconds, and sends one of
 SIGHUP, SIGINT, SIGQUIT and SIGTERM at a random moment, to the driver alone or
-to its process group. Every run must then end with 251 (death by SIGTERM for
+to its process group, or from its terminal. Every run must then end with 251 (death by SIGTERM for
 SIGTERM), or with its own status when the signal came after its last step
 (during its exit); leave no temporary file or listing piece, no half-written
 output, no process; keep its inputs; and never hang.
@@ -58,6 +58,57 @@ CONFIG = """zqc:
 """
 
 
+# The keys by which a terminal interrupts its foreground process group.
+TERMINAL_KEYS = {signal.SIGINT: b"\x03", signal.SIGQUIT: b"\x1c"}
+
+
+class TerminalRun:
+    """The driver on a terminal of its own, as the foreground process group."""
+
+    def __init__(self, argv, directory, env):
+        pid, fd = os.forkpty()
+        if pid == 0:
+            try:
+                os.chdir(directory)
+                os.execve(argv[0], argv, env)
+            finally:
+                os._exit(127)
+        self.pid, self.fd, self.returncode = pid, fd, None
+        self.reader = threading.Thread(target=self.copy_output, args=(os.path.join(directory, "out"),))
+        self.reader.start()
+
+    def copy_output(self, path):
+        with open(path, "wb") as out:
+            while True:
+                try:
+                    data = os.read(self.fd, 4096)
+                except OSError:
+                    break
+                if not data:
+                    break
+                out.write(data)
+        os.close(self.fd)
+
+    def poll(self):
+        if self.returncode is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self.returncode = os.waitstatus_to_exitcode(status)
+                self.reader.join()
+        return self.returncode
+
+    def wait(self, timeout):
+        deadline = time.monotonic() + timeout
+        while self.poll() is None:
+            if time.monotonic() > deadline:
+                raise subprocess.TimeoutExpired("zqc", timeout)
+            time.sleep(0.002)
+        return self.returncode
+
+    def press(self, sig):
+        os.write(self.fd, TERMINAL_KEYS[sig])
+
+
 def clean_environment():
     env = {k: v for k, v in os.environ.items()
            if not k.startswith(("ZQ_", "STANDIN_")) and k not in
@@ -91,7 +142,7 @@ class Runner:
         os.symlink(os.path.join(self.options.stand_ins, "zqcentry"), os.path.join(directory, "zqC"))
         return directory
 
-    def start(self, directory, scenario, delays):
+    def start(self, directory, scenario, delays, terminal=False):
         words, extra = SCENARIOS[scenario]
         env = dict(self.base_env)
         env.update(extra)
@@ -100,6 +151,8 @@ class Runner:
                     "STANDIN_LOG": os.path.join(directory, "log")})
         for role, delay in zip(ROLES, delays):
             env["STANDIN_%s_DELAY_MS" % role] = str(delay)
+        if terminal:
+            return TerminalRun([self.driver] + words, directory, env)
         out = open(os.path.join(directory, "out"), "w")
         # A session of its own: its process group is the driver's and its steps'.
         process = subprocess.Popen([self.driver] + words, cwd=directory, env=env, stdin=subprocess.DEVNULL,
@@ -134,14 +187,17 @@ class Runner:
         rng = random.Random("%d:%d" % (self.options.seed, number))
         scenario = rng.choice(sorted(SCENARIOS))
         sig = rng.choice(SIGNALS)
-        group = rng.random() < 0.5
+        # The terminal sends its interrupt and quit to the foreground process group.
+        target = rng.choice(["driver", "group", "terminal"])
+        if target == "terminal" and sig not in TERMINAL_KEYS:
+            target = "group"
         delays = [rng.randint(1, self.options.delay_ms * 2) for _ in ROLES]
         at = rng.uniform(0, 0.9 * self.duration[scenario])
         directory = self.prepare("run-%d" % number)
         findings = []
 
         began = time.monotonic()
-        process = self.start(directory, scenario, delays)
+        process = self.start(directory, scenario, delays, target == "terminal")
         time.sleep(max(0.0, began + at - time.monotonic()))
         steps = self.steps_started(directory)
         if process.poll() is not None:
@@ -150,7 +206,10 @@ class Runner:
             phase = "before the first step" if not steps else "in or after %s (step %d)" % (steps[-1], len(steps))
             sent = time.monotonic()
             try:
-                (os.killpg if group else os.kill)(process.pid, sig)
+                if target == "terminal":
+                    process.press(sig)
+                else:
+                    (os.killpg if target == "group" else os.kill)(process.pid, sig)
             except ProcessLookupError:
                 phase, sent = "after the end", None
         try:
@@ -208,7 +267,8 @@ class Runner:
         if not findings and not self.options.keep:
             shutil.rmtree(directory)
         return {"number": number, "scenario": scenario, "signal": signal.Signals(sig).name,
-                "target": "group" if group else "driver", "phase": phase, "findings": findings,
+                "target": target, "phase": phase,
+                "end": "death by " + signal.Signals(-status).name if status < 0 else "status %d" % status, "findings": findings,
                 "directory": directory}
 
 
@@ -248,7 +308,7 @@ def main():
 
     print("run lengths without a signal: " +
           ", ".join("%s %.0f ms" % (s, 1000 * d) for s, d in sorted(runner.duration.items())))
-    for key in ("scenario", "signal", "target", "phase"):
+    for key in ("scenario", "signal", "target", "phase", "end"):
         counts = collections.Counter(r[key] for r in results)
         print("%s: %s" % (key, ", ".join("%s %d" % item for item in sorted(counts.items()))))
     if runner.latest_early_death:
