@@ -73,28 +73,29 @@ class TerminalRun:
                 os.execve(argv[0], argv, env)
             finally:
                 os._exit(127)
+        os.set_blocking(fd, False)
         self.pid, self.fd, self.returncode = pid, fd, None
-        self.reader = threading.Thread(target=self.copy_output, args=(os.path.join(directory, "out"),))
-        self.reader.start()
+        self.out = open(os.path.join(directory, "out"), "wb")
 
-    def copy_output(self, path):
-        with open(path, "wb") as out:
-            while True:
-                try:
-                    data = os.read(self.fd, 4096)
-                except OSError:
-                    break
-                if not data:
-                    break
-                out.write(data)
-        os.close(self.fd)
+    def drain(self):
+        while True:
+            try:
+                data = os.read(self.fd, 4096)
+            except (BlockingIOError, OSError):
+                return
+            if not data:
+                return
+            self.out.write(data)
 
     def poll(self):
         if self.returncode is None:
+            self.drain()
             pid, status = os.waitpid(self.pid, os.WNOHANG)
             if pid == self.pid:
                 self.returncode = os.waitstatus_to_exitcode(status)
-                self.reader.join()
+                self.drain()
+                os.close(self.fd)
+                self.out.close()
         return self.returncode
 
     def wait(self, timeout):
@@ -106,7 +107,23 @@ class TerminalRun:
         return self.returncode
 
     def press(self, sig):
-        os.write(self.fd, TERMINAL_KEYS[sig])
+        # Only once the child has made the terminal its own is there a
+        # foreground process group for the key to reach.
+        deadline = time.monotonic() + 5
+        while self.returncode is None and time.monotonic() < deadline:
+            try:
+                if os.tcgetpgrp(self.fd) == self.pid:
+                    break
+            except OSError:
+                pass
+            self.drain()
+            time.sleep(0.0005)
+        if self.poll() is not None:
+            raise ProcessLookupError
+        try:
+            os.write(self.fd, TERMINAL_KEYS[sig])
+        except OSError:
+            raise ProcessLookupError  # the terminal closed as the run ended
 
 
 def clean_environment():
