@@ -8,11 +8,14 @@
 #include <fstream>
 #include <string>
 
+#include "attribute_table.h"
 #include "configuration_attributes.h"
 #include "configuration_file.h"
 #include "invocation.h"
+#include "option_framework.h"
 #include "programs.h"
 #include "run_state.h"
+#include "start_up.h"
 
 namespace {
 

@@ -4,8 +4,6 @@
 #include <string>
 #include "compile_steps.h"
 #include "configuration_attributes.h"
-#include "configuration_file.h"
-#include "invocation.h"
 #include "messages.h"
 #include "output_names.h"
 #include "programs.h"

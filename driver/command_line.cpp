@@ -1,15 +1,16 @@
-// The single-dash option table and the command-line walk.
+// The single-dash option table, the command-line walk, and the configured
+// option letters and options that it also parses.
 #include "command_line.h"
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <unistd.h>
+#include "attribute_table.h"
 #include "cleanup.h"
 #include "configuration_attributes.h"
-#include "invocation.h"
+#include "configuration_file.h"
 #include "messages.h"
 #include "optimization.h"
-#include "output_names.h"
 #include "programs.h"
 #include "q_options.h"
 #include "run_state.h"
@@ -77,29 +78,24 @@ FlagOption FlagOptionTable[FLAG_OPTION_ROWS + 1] = {
     {nullptr, 0, 0, nullptr},
 };
 
-int argumentIndex = 0;
-char* currentOptionText = nullptr;
-
-int profilingKind = 0;
-int sharedOutput = 0;
 int keepComments = 0;
 char* dependencyFile = nullptr;
-int dependencyOutput = 0;
 char* outputFile = nullptr;
 char* outputDirectory = nullptr;
 char* linkOutputName = nullptr;
 int stripOutput = 0;
 int relocatableLink = 0;
-char* linkerSysroot = nullptr;
 int passQyToLinker = 1;
 int forceCppSources = 0;
-int plusOptionGiven = 0;
 unsigned short unknownSuffixSeen = 0;
-int autoConfig = 1;
-int autoConfigDecided = 0;
-int dfpConfigSuffixCheck = 1;
 
 namespace {
+
+const char kExecutableName[] = "a.out";
+const char kSharedObjectName[] = "shr.o";
+const char* const SharedLibraryToolCpp = "makeC++SharedLib";
+const char* const SharedLibraryToolC = "ld";
+
 
 // Rows of the SuffixTable that the walk names beside those of programs.h.
 enum {
@@ -116,7 +112,6 @@ enum {
 const char kCurrentDirectory[] = "./";
 // Words stored in option lists, which hold char*.
 char kProfileWord[] = "-p";
-char kPicSmall[] = "-qpic=small";
 char kInline[] = "-qinline";
 char kNoInline[] = "-qnoinline";
 char kReport[] = "-qreport";
@@ -129,9 +124,6 @@ const char kIncludeWord[] = "-I";
 const char kLibraryWord[] = "-L";
 const char kSourceType[] = "qsourcetype";
 const char kDebugPrefix[] = "-qdebug=";
-const char kAutoConfig[] = "-qautoconfig";
-const char kNoAutoConfig[] = "-qnoautoconfig";
-const char kNoDfpConfigSuffix[] = "-qdebug=dfp_noconfigsuffix";
 const char kNotRecordedInclude[] = "-qinclude";
 const char kNotRecordedUpc[] = "-qsourcetype=upc";
 const char* const kStaticLinkConflicts[2][3] = {
@@ -420,23 +412,6 @@ char* fetchOptionArgument(int argc, char** argv, int nameLength) {
 
 char* fetchOptionValue(int argc, char** argv) { return fetchOptionArgument(argc, argv, 1); }
 
-void prescanOptions(int count, char** words) {
-  // The whole list is scanned: a dfp word does not hide the words before it.
-  for (int i = count - 1; i >= 0; --i) {
-    const char* word = words[i];
-    if (word == nullptr) continue;
-    if (!autoConfigDecided && std::strcmp(word, kAutoConfig) == 0) {
-      autoConfig = 1;
-      autoConfigDecided = 1;
-    } else if (!autoConfigDecided && std::strcmp(word, kNoAutoConfig) == 0) {
-      autoConfig = 0;
-      autoConfigDecided = 1;
-    } else if (std::strcmp(word, kNoDfpConfigSuffix) == 0) {
-      dfpConfigSuffixCheck = 0;
-    }
-  }
-}
-
 void propagateReportOption() {
   if (reportRequested) {
     if (hotRequested || smpRequested) appendToOptionList(PROG_C_FRONT_END, kReport);
@@ -502,11 +477,6 @@ void handleProfileOption(int row, int length) {
 
 void handleOptionS(int /*row*/, int length) {
   appendToOptionList(PROG_IPA_LINK, makeDashOption(currentOptionText, length));
-}
-
-void handleSharedOption(int /*row*/, int /*length*/) {
-  appendToOptionList(PROG_C_FRONT_END, kPicSmall);
-  sharedOutput = 1;
 }
 
 void handlePreprocessorOption(int row, int length) {
@@ -607,4 +577,92 @@ void handleLinkOption(int /*row*/, int length) {
     appendToOptionList(PROG_LINKER, word);
   else
     addCountedFile(KIND_LINK_INPUT, word);
+}
+
+int parseConfiguredLetterOption(int argc, char** argv) {
+  char letter = *currentOptionText;
+  if (letter == '\0' || letter == ':') return 0;
+  int index = 0;
+  const char* found = nullptr;
+  for (; index < LETTER_ATTRIBUTE_COUNT; ++index) {
+    if (optionLetterSets[index] != nullptr &&
+        (found = std::strchr(optionLetterSets[index], letter)) != nullptr)
+      break;
+  }
+  if (found == nullptr) return 0;
+
+  // `text` is the letter with its value; the walk goes on behind it.
+  char* text = currentOptionText;
+  std::size_t length = 1;
+  if (found[1] == ':') {
+    if (currentOptionText[1] != '\0') {
+      length = std::strlen(currentOptionText);
+    } else if (argumentIndex + 1 < argc && argv[argumentIndex + 1] != nullptr &&
+               argv[argumentIndex + 1][0] != '-') {
+      ++argumentIndex;
+      const char* next = argv[argumentIndex];
+      length = 1 + std::strlen(next);
+      text = static_cast<char*>(xmalloc(length + 1));
+      text[0] = letter;
+      std::memcpy(text + 1, next, length);
+    } else {
+      printMessage(parsingConfigurationOptions ? MSG_CONFIG_NEEDS_VALUE : MSG_NEEDS_VALUE,
+                   SEV_SEVERE, letter);
+      cleanupAndExit(40);
+    }
+  }
+
+  if (index == LETTER_LDOPT) {
+    currentOptionText = text;
+    handleLinkOption(FLAG_OPTION_ROWS, static_cast<int>(length));
+  } else {
+    addToOptionList(index, makeDashOption(text, static_cast<int>(length)));
+  }
+  currentOptionText = text + length;
+  return 1;
+}
+
+void applyOptionList(int mode, char* text) {
+  if (text == nullptr) return;
+  std::vector<char*> words = splitOptionWords(text);
+  if (mode == PROG_STEP) {
+    for (char* word : words) addToOptionList(PROG_STEP, word);
+    return;
+  }
+  int count = static_cast<int>(words.size());
+  words.push_back(nullptr);
+  char** argv = words.data();
+  for (argumentIndex = 0; argumentIndex < count; ++argumentIndex) {
+    char* word = argv[argumentIndex];
+    if (word[0] != '-') {
+      printMessage(MSG_CONFIG_NO_DASH, SEV_SEVERE, word);
+      cleanupAndExit(41);
+    }
+    if (word[1] == 'G') {
+      printMessage(MSG_CONFIG_SHARED, SEV_SEVERE,
+                   languageMode == 2 ? SharedLibraryToolCpp : SharedLibraryToolC);
+      cleanupAndExit(41);
+    }
+    currentOptionText = word + 1;
+    while (*currentOptionText != '\0') {
+      const char* before = currentOptionText;
+      if (!parseConfiguredLetterOption(count, argv)) parseFlagOption(count, argv);
+      // A parser that consumed nothing would loop here for ever.
+      if (currentOptionText == before) break;
+    }
+  }
+}
+
+char* defaultExecutableName() {
+  if (outputFile != nullptr) return outputFile;
+  std::string name;
+  if (outputDirectory != nullptr) name = directoryPrefix(outputDirectory);
+  name += sharedOutput ? kSharedObjectName : kExecutableName;
+  return xstrdup(name);
+}
+
+void applyConfiguredOptions() {
+  // The option words are kept by the option lists, so they live in a copy of
+  // their own for the whole run; the table keeps the value as gathered.
+  if (const char* options = attributeValue("options")) applyOptionList(0, xstrdup(options));
 }

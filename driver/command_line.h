@@ -32,36 +32,33 @@ extern FlagOption FlagOptionTable[FLAG_OPTION_ROWS + 1];
 inline int optionCount(int row) { return FlagOptionTable[row].count; }
 inline bool optionGiven(int row) { return FlagOptionTable[row].count > 0; }
 
-// The index of the word being parsed and the text behind what is parsed of it,
-// shared by the configuration's options pass and the walk.
-extern int argumentIndex;
-extern char* currentOptionText;
-
 // Settings of the single-dash options (zero or NULL at start unless noted).
-extern int profilingKind;       // 1 -p, 2 -pg
-extern int sharedOutput;        // -G, -qmkshrobj
 extern int keepComments;        // -C 1, -C! 0
 extern char* dependencyFile;    // -MF
-extern int dependencyOutput;    // -M, -qmakedep
 extern char* outputFile;        // -o naming a file
 extern char* outputDirectory;   // -o naming a directory
 extern char* linkOutputName;    // the link output the last -o named
 extern int stripOutput;         // -s
 extern int relocatableLink;     // -r
-extern char* linkerSysroot;     // ldsysroot, or a -W item "--sysroot=<dir>"
 extern int passQyToLinker;      // 1 at start; -Qn clears it
 extern int forceCppSources;     // -+
-extern int plusOptionGiven;     // -+
 extern unsigned short unknownSuffixSeen;
-extern int autoConfig;          // 1 at start: processor detection on
-extern int autoConfigDecided;
-extern int dfpConfigSuffixCheck; // 1 at start; -qdebug=dfp_noconfigsuffix clears it
 
 void processCommandLine(int argc, char** argv);
+// A word of the configured option letters (cppopt, codeopt, inlineopt, asopt,
+// ldopt) at currentOptionText: 1 when it was one, 0 otherwise.
+int parseConfiguredLetterOption(int argc, char** argv);
+// The words of an option list applied: to the command being built (mode 6),
+// or else parsed as the configuration's options.
+void applyOptionList(int mode, char* text);
+// The configuration's `options` attribute, parsed as the walk parses words.
+void applyConfiguredOptions();
+// The link output that -o names: outputFile, or "a.out" / "shr.o" in outputDirectory.
+char* defaultExecutableName();
+
 void parseFlagOption(int argc, char** argv);
 char* fetchOptionArgument(int argc, char** argv, int nameLength);
 char* fetchOptionValue(int argc, char** argv);
-void prescanOptions(int count, char** words);
 void propagateReportOption();
 bool frontEndHasDebugOption(const char* word);
 bool objectNeedsIpaLink(const char* path);
@@ -70,7 +67,6 @@ void checkSearchDirectory(char* optionText);
 
 void handleProfileOption(int row, int length);
 void handleOptionS(int row, int length);
-void handleSharedOption(int row, int length);
 void handlePreprocessorOption(int row, int length);
 void forwardToPreprocessorHandler(int row, int length);
 void handleInlineOption(int row, int length);

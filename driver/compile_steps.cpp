@@ -8,11 +8,13 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "attribute_table.h"
 #include "cleanup.h"
+#include "command_display.h"
 #include "command_line.h"
 #include "configuration_attributes.h"
-#include "invocation.h"
 #include "messages.h"
+#include "optimization.h"
 #include "output_names.h"
 #include "programs.h"
 #include "q_options.h"
@@ -20,7 +22,6 @@
 #include "run_step.h"
 #include "support.h"
 #include "temp_files.h"
-#include "template_registry.h"
 
 char* asmObjectListFile = nullptr;
 char* objectLinkTemporary = nullptr;

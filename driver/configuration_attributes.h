@@ -1,30 +1,13 @@
-// The attribute table, the tool-path slots with their defaults, and the
-// application of the chosen stanza.
+// The tool-path slots and the other settings the configuration gives, with
+// their defaults, and the application of the chosen stanza's attributes.
 #pragma once
 #include <cstddef>
 #include <vector>
-
-struct ConfigAttribute {
-  const char* name;
-  char* value;      // NULL when no stanza of the chain sets it
-  char* valueEnd;   // its last character
-  int listFlag;
-};
-// 143 rows in gathering order (`use` last), then a row with a NULL name.
-enum { ATTRIBUTE_COUNT = 143 };
-extern ConfigAttribute AttributeTable[];
-
-// The value of the attribute `name`, NULL when unset.
-const char* attributeValue(const char* name);
 
 // The tool slot, replaced first by the $gcc_path-expanded attribute of the
 // address mode (`attribute64` in 64-bit mode) when the stanza sets it; the
 // slot keeps the expanded path for the run.
 const char* modeToolPath(int slot, const char* attribute32, const char* attribute64);
-// The row of the attribute whose name is the `length` characters at `name`,
-// -1 when there is none.
-int findAttribute(const char* name, std::size_t length);
-
 enum ToolPathSlot {
   TOOL_HELP_FILE = 0, TOOL_CRT, TOOL_LIST, TOOL_XSLT, TOOL_TRANSFORMS, TOOL_LISTLIBS,
   TOOL_GENHTML, TOOL_DIS, TOOL_LD, TOOL_AS, TOOL_BOLT, TOOL_ARTOOL, TOOL_CODE,
@@ -65,6 +48,7 @@ extern const char* defaultMessageDirectory;
 // `__GNUC__`, `__GNUC_MINOR__`, `__GNUC_PATCHLEVEL__`; NULL when unset.
 extern const char* gccVersionParts[3];
 extern const char* modesConfigure;
+extern char* linkerSysroot;     // ldsysroot, or a -W item "--sysroot=<dir>"
 
 // `options32`, `options32_bmaxdata`, `options64` split at commas; NULL when unset.
 extern char** options32List;
@@ -76,13 +60,12 @@ extern char** options64List;
 enum { LETTER_ATTRIBUTE_COUNT = 5, LETTER_LDOPT = 4 };
 extern const char* optionLetterSets[LETTER_ATTRIBUTE_COUNT];
 
+// The stanza's attributes take effect in two parts, with its options between
+// them: tool paths, files, suffixes, letters, include directories and
+// versions first; then the address-mode option lists, the interprocedural
+// and link tools and the linker's sysroot.
 void applyConfiguration();
+void applyConfigurationAfterOptions();
 // Checks that the attribute's value is wholly in double quotes (message 6,
 // exit 40 otherwise) and returns a copy without them; NULL when unset.
 const char* stripAttributeQuotes(const char* name);
-int parseConfiguredLetterOption(int argc, char** argv);
-void applyOptionList(int mode, char* text);
-// The words of an option list: split in place at commas not preceded by a
-// backslash ("\\," keeps a comma), white space after a comma skipped, a final
-// empty word dropped.
-std::vector<char*> splitOptionWords(char* text);

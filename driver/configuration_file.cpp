@@ -3,19 +3,21 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
+#include "attribute_table.h"
 #include "cleanup.h"
-#include "command_line.h"
-#include "configuration_attributes.h"
-#include "install_paths.h"
-#include "invocation.h"
 #include "messages.h"
-#include "saved_options.h"
+#include "pre_scan.h"
 #include "support.h"
+#include "install_paths.h"
 
 char* configFilePath = const_cast<char*>(ZQ_DEFAULT_CONFIG_PATH);
 char* userConfigFilePath = nullptr;
@@ -193,14 +195,43 @@ static StanzaScan* scanStanza(char* start, char* end) {
   return scan;
 }
 
-// The first character of the stanza `name` searched from `from`, or NULL.
-static char* findStanza(const char* name, char* from) {
-  std::string pattern = "\n";
-  pattern += name;
-  pattern += ':';
-  void* found = memmem(from, static_cast<std::size_t>(configTextEnd - from), pattern.data(),
-                       pattern.size());
-  return found ? static_cast<char*>(found) + 1 : nullptr;
+// Where each line of the text begins with a name and ":": the newline before
+// the line, by name, in text order. Built once per text, so that every link of
+// a chain is found without searching the text from its start again.
+using StanzaStartIndex = std::unordered_map<std::string_view, std::vector<char*>>;
+
+static StanzaStartIndex indexStanzaStarts() {
+  StanzaStartIndex index;
+  for (char* p = configText; p < configTextEnd;) {
+    char* newline = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(configTextEnd - p)));
+    if (newline == nullptr) break;
+    char* line = newline + 1;
+    char* lineEnd = static_cast<char*>(std::memchr(line, '\n', static_cast<std::size_t>(configTextEnd - line)));
+    if (lineEnd == nullptr) lineEnd = configTextEnd;
+    char* colon = static_cast<char*>(std::memchr(line, ':', static_cast<std::size_t>(lineEnd - line)));
+    if (colon != nullptr)
+      index[std::string_view(line, static_cast<std::size_t>(colon - line))].push_back(newline);
+    p = lineEnd;
+  }
+  return index;
+}
+
+// The first character of the stanza `name` whose line begins at or behind
+// `from`, or NULL: the first "\n" name ":" of the text from there on.
+static char* findStanza(const StanzaStartIndex& index, const char* name, char* from) {
+  if (std::strchr(name, ':') != nullptr) {
+    // The index holds the names up to a line's first ":" only.
+    std::string pattern = "\n";
+    pattern += name;
+    pattern += ':';
+    void* found = memmem(from, static_cast<std::size_t>(configTextEnd - from), pattern.data(),
+                         pattern.size());
+    return found ? static_cast<char*>(found) + 1 : nullptr;
+  }
+  auto entry = index.find(name);
+  if (entry == index.end()) return nullptr;
+  auto newline = std::lower_bound(entry->second.begin(), entry->second.end(), from);
+  return newline == entry->second.end() ? nullptr : *newline + 1;
 }
 
 static bool inSystemFile(const char* start) { return start >= systemPartStart; }
@@ -213,8 +244,10 @@ StanzaNode* resolveStanzaChain(const char* name) {
   StanzaNode* head = nullptr;
   char* searchFrom = configText;
   bool namedInUserFile = false;
+  const StanzaStartIndex index = indexStanzaStarts();
+  std::unordered_set<const char*> chainStarts;
   for (;;) {
-    char* start = findStanza(name, searchFrom);
+    char* start = findStanza(index, name, searchFrom);
     if (start == nullptr) {
       printMessage(MSG_STANZA_NOT_FOUND, SEV_SEVERE,
                    namedInUserFile ? userConfigFilePath : configFilePath, name);
@@ -225,11 +258,9 @@ StanzaNode* resolveStanzaChain(const char* name) {
       printMessage(MSG_STANZA_NOT_ENDED, SEV_SEVERE, configFilePath, name);
       cleanupAndExit(40);
     }
-    for (StanzaNode* node = head; node != nullptr; node = node->next) {
-      if (node->start == start) {
-        printMessage(MSG_STANZA_NOT_ENDED, SEV_SEVERE, fileOfStanza(start), name);
-        cleanupAndExit(41);
-      }
+    if (!chainStarts.insert(start).second) {
+      printMessage(MSG_STANZA_NOT_ENDED, SEV_SEVERE, fileOfStanza(start), name);
+      cleanupAndExit(41);
     }
     StanzaNode* node = new StanzaNode;
     node->start = start;
@@ -260,23 +291,21 @@ StanzaNode* resolveStanzaChain(const char* name) {
   return head;
 }
 
-// Cuts the default part out of the value together with the comma that joins it.
+// Cuts the default part out of the value, together with the comma that joins it.
 static void cutDefaultPart(AttributeMerge& merge) {
-  std::string& value = merge.value;
-  std::size_t start = merge.defaultStart;
-  std::size_t length = merge.defaultLength;
   merge.hasDefault = false;
-  if (start + length > value.size()) return;
-  if (start > 0) {
-    value.erase(start - 1, length + 1);
-  } else if (length < value.size()) {
-    value.erase(0, length + 1);
-  } else {
+  merge.tailStart += 1;
+  if (merge.prefix.empty() && merge.front.empty() && merge.tailStart == merge.tail.size()) {
     // Cut down to nothing: no value at all, so the next merge adds no comma.
-    value.clear();
-    merge.present = false;
-    merge.prefixLength = 0;
+    merge = AttributeMerge();
   }
+}
+
+// The first value of an attribute; "-=" makes it a prefix.
+static void startValue(AttributeMerge& merge, std::string text, bool asPrefix) {
+  merge = AttributeMerge();
+  (asPrefix ? merge.prefix : merge.tail).push_back(std::move(text));
+  merge.present = true;
 }
 
 void mergeAttributeValue(AttributeMerge& merge, int mode, const char* value, std::size_t length,
@@ -288,47 +317,44 @@ void mergeAttributeValue(AttributeMerge& merge, int mode, const char* value, std
       [[fallthrough]];
     case 0:
       if (!merge.present) {
-        merge.value = text;
-        merge.present = true;
-        if (defaultOccurrence) {
-          merge.hasDefault = true;
-          merge.defaultStart = 0;
-          merge.defaultLength = length;
-        }
+        startValue(merge, std::move(text), false);
+        merge.hasDefault = defaultOccurrence;
       } else {
-        if (merge.prefixLength == 0)
-          merge.value.insert(0, text + ",");
-        else
-          merge.value.insert(merge.prefixLength, "," + text);
-        if (merge.hasDefault) merge.defaultStart += length + 1;
+        merge.front.push_back(std::move(text));
       }
       break;
     case 1:
-      if (!merge.present) {
-        merge.value = text;
-        merge.present = true;
-      } else {
-        merge.value += "," + text;
-      }
+      if (!merge.present)
+        startValue(merge, std::move(text), false);
+      else
+        merge.tail.push_back(std::move(text));
       break;
     case 2:
-      if (!merge.present) {
-        merge.value = text;
-        merge.present = true;
-        merge.prefixLength = length;
-      } else {
-        merge.value.insert(0, text + ",");
-        merge.prefixLength = merge.prefixLength ? merge.prefixLength + length + 1 : length;
-        if (merge.hasDefault) merge.defaultStart += length + 1;
-      }
+      if (!merge.present)
+        startValue(merge, std::move(text), true);
+      else
+        merge.prefix.push_back(std::move(text));
       break;
     case 3:
-      merge.value = text;
-      merge.present = true;
-      merge.prefixLength = 0;
-      merge.hasDefault = false;
+      startValue(merge, std::move(text), false);
       break;
   }
+}
+
+std::string mergedValue(const AttributeMerge& merge) {
+  std::vector<const std::string*> pieces;
+  for (auto piece = merge.prefix.rbegin(); piece != merge.prefix.rend(); ++piece) pieces.push_back(&*piece);
+  for (auto piece = merge.front.rbegin(); piece != merge.front.rend(); ++piece) pieces.push_back(&*piece);
+  for (std::size_t i = merge.tailStart; i < merge.tail.size(); ++i) pieces.push_back(&merge.tail[i]);
+  std::size_t size = 0;
+  for (const std::string* piece : pieces) size += piece->size() + 1;
+  std::string value;
+  value.reserve(size);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) value += ',';
+    value += *pieces[i];
+  }
+  return value;
 }
 
 void loadStanzaAttributes(const char* name) {
@@ -364,9 +390,10 @@ void loadStanzaAttributes(const char* name) {
     }
     ConfigAttribute& attribute = AttributeTable[row];
     // A NUL byte in the file ends the value as its readers see it.
-    std::size_t length = std::strlen(merge.value.c_str());
+    std::string value = mergedValue(merge);
+    std::size_t length = std::strlen(value.c_str());
     if (merge.present && length > 0) {
-      attribute.value = xstrdup(merge.value.c_str());
+      attribute.value = xstrdup(value.c_str());
       attribute.valueEnd = attribute.value + length - 1;
     } else {
       attribute.value = nullptr;
@@ -425,17 +452,6 @@ void joinWords(char** words, int count) {
   }
 }
 
-void readConfiguration(DriverCommandLineProcessor& processor) {
-  loadStanzaAttributes(stanzaName);
-  scanStanzaOptions();
-  int count = 0;
-  char** words = splitStanzaOptions(&count);
-  processor.process(count, words, 3);
-  recordOptionFiles(processor);
-  joinWords(words, count);
-  applyConfiguration();
-}
-
 const char* expandGccPath(const char* value, char* buffer, int size) {
   if (value == nullptr || std::strstr(value, GccPathName) == nullptr) return value;
   std::size_t nameLength = std::strlen(GccPathName);
@@ -484,7 +500,7 @@ char** splitCommaList(const char* text) {
     char* comma = std::strchr(piece, ',');
     if (comma == nullptr && *piece == '\0') break;   // a final empty piece
     if (count + 1 >= capacity) {
-      capacity += 64;
+      capacity *= 2;   // geometric, so a long list is split in linear time
       pieces = static_cast<char**>(xrealloc(pieces, capacity * sizeof(char*)));
     }
     pieces[count++] = piece;
@@ -494,4 +510,27 @@ char** splitCommaList(const char* text) {
   }
   pieces[count] = nullptr;
   return pieces;
+}
+
+std::vector<char*> splitOptionWords(char* text) {
+  std::vector<char*> words;
+  char* out = text;
+  char* word = text;
+  for (char* in = text;; ++in) {
+    if (*in == '\\' && in[1] == ',') {
+      *out++ = ',';
+      ++in;
+    } else if (*in == ',' || *in == '\0') {
+      bool last = *in == '\0';
+      *out = '\0';
+      if (!last || *word != '\0') words.push_back(word);
+      if (last) break;
+      while (in[1] == ' ' || in[1] == '\t') ++in;
+      out = in + 1;
+      word = out;
+    } else {
+      *out++ = *in;
+    }
+  }
+  return words;
 }

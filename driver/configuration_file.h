@@ -2,7 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
-#include "option_framework.h"
+#include <vector>
 
 extern char* configFilePath;       // the system configuration file
 extern char* userConfigFilePath;   // ZQC_USR_CONFIG, NULL when unset
@@ -21,27 +21,29 @@ struct StanzaNode {
 // Head = the most basic stanza, last = the invoked one.
 extern StanzaNode* stanzaChain;
 
-// Reads the configuration and applies the stanza `stanzaName`.
-void readConfiguration(DriverCommandLineProcessor& processor);
-
 // The steps of reading, each usable on its own.
 void readConfigurationText();
 void normalizeEmptyLines();
 StanzaNode* resolveStanzaChain(const char* name);
 void loadStanzaAttributes(const char* name);
 
-// One attribute's value while it is gathered over the chain.
+// One attribute's value while it is gathered over the chain. It is kept as
+// pieces, so that a long chain is merged without copying the growing value
+// for every link: the value is the "-=" pieces newest first, then the "="
+// pieces newest first, then the first value and the "+=" pieces in order.
 struct AttributeMerge {
-  std::string value;
+  std::vector<std::string> prefix;   // "-=", in arrival order
+  std::vector<std::string> front;    // "=" onto a value, in arrival order
+  std::vector<std::string> tail;     // the first value, then "+="
+  std::size_t tailStart = 0;         // tail pieces before it were cut
   bool present = false;
-  std::size_t prefixLength = 0;   // the part that "-=" put in front
-  bool hasDefault = false;        // the part a default stanza contributed
-  std::size_t defaultStart = 0;
-  std::size_t defaultLength = 0;
+  bool hasDefault = false;           // tail[tailStart] is a default stanza's part
 };
 // Modes: 0 "=", 1 "+=", 2 "-=", 3 ":=", 4 system-file stanza.
 void mergeAttributeValue(AttributeMerge& merge, int mode, const char* value, std::size_t length,
                          bool defaultOccurrence);
+// The pieces joined by commas.
+std::string mergedValue(const AttributeMerge& merge);
 
 void scanStanzaOptions();
 // The next word of `*cursor` up to a delimiter; quoted runs stay inside the word.
@@ -58,3 +60,8 @@ const int kGccPathBufferSize = 2048;
 // nothing to expand is returned as it is.
 const char* expandGccPath(const char* value, char* buffer, int size);
 char** splitCommaList(const char* text);
+// The words of an option list: split in place at commas not preceded by a
+// backslash ("\\," keeps a comma), white space after a comma skipped, a final
+// empty word dropped.
+std::vector<char*> splitOptionWords(char* text);
+

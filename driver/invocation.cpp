@@ -3,24 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 #include "cleanup.h"
-#include "command_line.h"
 #include "configuration_file.h"
 #include "messages.h"
-#include "output_names.h"
+#include "pre_scan.h"
+#include "run_state.h"
 #include "support.h"
-
-const char* invocationName = nullptr;
-const char* stanzaName = nullptr;
-int addressMode = 0;
-int languageMode = 0;
-int ppuMode = 0;
-int spuMode = 0;
-int c99Mode = 0;
-int tmInvocation = 0;
-int cellOsVariant = 0;
-int hvyVariant = 0;
-int hvzVariant = 0;
-int dynamicLinking = 1;
 
 const InvocationPrefixRow InvocationPrefixTable[] = {
     {"pexis_", 0}, {"hv", 0}, {"ppu", 0}, {"spu", 0}, {"cbe", 0}, {"stm", 1}, {nullptr, 0},

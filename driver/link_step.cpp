@@ -13,12 +13,17 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "attribute_table.h"
 #include "cleanup.h"
+#include "command_display.h"
 #include "command_line.h"
 #include "configuration_attributes.h"
 #include "configuration_file.h"
-#include "invocation.h"
+#include "listing_reports.h"
 #include "messages.h"
+#include "optimization.h"
+#include "option_framework.h"
+#include "programs.h"
 #include "q_options.h"
 #include "run_state.h"
 #include "run_step.h"
@@ -208,11 +213,6 @@ bool registryRecompilesAtLink() {
          !registryRecompileAfterCpp;
 }
 
-void freeEntries(struct dirent** entries, int count) {
-  for (int i = 0; i < count; ++i) std::free(entries[i]);
-  std::free(entries);
-}
-
 // The registry or template-directory recompiles before a C++ link; a
 // non-zero status means no link.
 int instantiateTemplates() {
@@ -228,11 +228,11 @@ int instantiateTemplates() {
   int count = scandir(tempincDirectory, &entries, selectTempincSourceIgnoringMarker,
                       compareByModificationTime);
   for (int i = 0; i < count && result == 0; ++i) result = compileTempincSource(entries[i], 0);
-  if (count >= 0) freeEntries(entries, count);
+  if (count >= 0) freeDirectoryEntries(entries, count);
   if (result != 0) return result;
   entries = nullptr;
   count = scandir(tempincDirectory, &entries, selectTempincObject, nullptr);
-  if (count >= 0) freeEntries(entries, count);
+  if (count >= 0) freeDirectoryEntries(entries, count);
   sortStrings(inputs.items + noted, inputs.count - noted);
   return 0;
 }

@@ -1,6 +1,7 @@
 // The link step and the stripping of interprocedural sections.
 #pragma once
 #include "listing_reports.h"
+#include "option_framework.h"
 #include "programs.h"
 
 // Set once the -qsmp library group is in the link command.

@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
   startUp(argc, argv);
   readAndCheckConfiguration();
-  saveOptionsIfRequested(argc, argv);
+  saveOptionsIfRequested();
   processCommandLine(workingCount, workingVector);
   unsigned reportKinds = settleRequest();
   runSourceLoops(reportKinds);

@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "cleanup.h"
-#include "install_paths.h"
 #include "run_state.h"
 #include "support.h"
+#include "install_paths.h"
 
 const char* commandName = "zqc";
 int exitStatus = 0;

@@ -3,14 +3,17 @@
 
 #include <string>
 
-#include "command_line.h"
 #include "host_processor.h"
-#include "invocation.h"
 #include "messages.h"
 #include "programs.h"
-#include "q_options.h"
+#include "run_state.h"
 
 int optimizationLevel = 0;
+int ipaRequested = 0;
+int ipaTurnedOff = 0;
+int hotRequested = 0;
+int hotGiven = 0;
+int dependencyOutput = 0;
 
 namespace {
 

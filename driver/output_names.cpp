@@ -8,7 +8,6 @@
 #include <string>
 #include "cleanup.h"
 #include "command_line.h"
-#include "invocation.h"
 #include "messages.h"
 #include "q_options.h"
 #include "run_state.h"
@@ -25,8 +24,6 @@ const char kCurrentDirectory[] = "./";
 const char kDependencyOption[] = "-MF";
 const char kListingSuffix[] = "lst";
 const char kListingBasePrefix[] = "zqcL";
-const char kExecutableName[] = "a.out";
-const char kSharedObjectName[] = "shr.o";
 // The texts of the SuffixTable rows "a" and "so", which the configuration never replaces.
 const char* const kLibrarySuffixes[] = {"a", "so"};
 // Returned as it is, never freed: the listing under -qnoprint.
@@ -40,12 +37,6 @@ const int kPieceCopyOrder[3] = {LISTING_PIECE_FRONT_END, LISTING_PIECE_IPA, LIST
 
 bool compilingToObjectOnly() { return optionGiven(ROW_c) && !optionGiven(ROW_S); }
 bool producingAssembly() { return optionGiven(ROW_S); }
-
-std::string directoryPrefix(const char* directory) {
-  std::string prefix = directory;
-  if (prefix.empty() || prefix.back() != kSeparator) prefix += kSeparator;
-  return prefix;
-}
 
 // The name up to its last "." when that "." stands in its last component.
 std::string withoutSuffix(const std::string& name) {
@@ -150,7 +141,8 @@ bool hasLibrarySuffix(const char* name) {
 }
 
 char* objectOutputName(const char* source, const char* suffix) {
-  return outputName(source, suffix, compilingToObjectOnly());
+  // A registry recompile writes the object that its record names.
+  return outputName(source, suffix, compilingToObjectOnly() || registryRecompileMode);
 }
 
 char* assemblerOutputName(const char* source, const char* suffix) {
@@ -189,14 +181,6 @@ char* disassemblyInputName(const char* source) {
   char* name = xstrdup(fileArgument(replaced));
   std::free(replaced);
   return name;
-}
-
-char* defaultExecutableName() {
-  if (outputFile != nullptr) return outputFile;
-  std::string name;
-  if (outputDirectory != nullptr) name = directoryPrefix(outputDirectory);
-  name += sharedOutput ? kSharedObjectName : kExecutableName;
-  return xstrdup(name);
 }
 
 char* listingFileName(const char* source) {

@@ -41,8 +41,6 @@ char* disassemblyOutputName(const char* source);
 // The object the disassembler reads: the base name with the suffix "o",
 // "./" in front when it begins with "-".
 char* disassemblyInputName(const char* source);
-// The link output that -o names: outputFile, or "a.out" / "shr.o" in outputDirectory.
-char* defaultExecutableName();
 // The listing file of a source in the current directory, or "/dev/null" under -qnoprint.
 char* listingFileName(const char* source);
 // Cuts name in place to pathMax, or its last component to nameMax (warning 35).

@@ -1,16 +1,14 @@
 // The program table and its letters, the option and file lists, the suffix
 // table and program-path resolution with -B, -t, -qpath and ZQ_LINKER.
 #include "programs.h"
-#include "output_names.h"
+#include "messages.h"
 #include "run_state.h"
+#include "support.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "command_line.h"
-#include "messages.h"
-#include "support.h"
 
 ProgramRow ProgramTable[PROGRAM_COUNT] = {
     {'c', nullptr, nullptr}, {'C', nullptr, nullptr}, {'b', nullptr, nullptr},
@@ -56,14 +54,19 @@ char* joinPath(const char* directory, const char* path) {
   return xstrdup(std::string(directory) + baseName(path));
 }
 
-// Makes room for `entries` more items and the terminating NULL.
+// Makes room for `entries` more items and the terminating NULL. The number of
+// blocks doubles, so appending stays constant time on average however long
+// a list grows.
 void reserveItems(char*** items, int* capacity, int count, int entries, int block) {
   if (*capacity == 0) {
     *items = static_cast<char**>(xmalloc(block * sizeof(char*)));
     *capacity = 1;
-  } else if (count + entries >= *capacity * block) {
-    *items = static_cast<char**>(xrealloc(*items, (*capacity + 1) * block * sizeof(char*)));
-    *capacity += 1;
+  }
+  if (count + entries >= *capacity * block) {
+    int blocks = *capacity;
+    while (count + entries >= blocks * block) blocks *= 2;
+    *items = static_cast<char**>(xrealloc(*items, static_cast<std::size_t>(blocks) * block * sizeof(char*)));
+    *capacity = blocks;
   }
 }
 

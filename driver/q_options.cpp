@@ -8,16 +8,15 @@
 #include <strings.h>
 
 #include "cleanup.h"
-#include "command_line.h"
+#include "command_display.h"
 #include "configuration_attributes.h"
 #include "configuration_file.h"
 #include "host_processor.h"
-#include "invocation.h"
 #include "messages.h"
 #include "optimization.h"
+#include "pre_scan.h"
 #include "programs.h"
 #include "run_state.h"
-#include "run_step.h"
 #include "support.h"
 #include "temp_files.h"
 
@@ -36,14 +35,10 @@ int registryTrace = 0;
 int registryRecompileAfterCpp = 0;
 int transactionalMemory = 0;
 int hardwareTransactionalMemory = 0;
-int ipaRequested = 0;
 int ipaGiven = 0;
-int ipaTurnedOff = 0;
 int ipaOverlay = 0;
 int smpRequested = 0;
 int smpNoOpt = 0;
-int hotRequested = 0;
-int hotGiven = 0;
 int staticLink = 0;
 int sharedZqLibraries = 1;
 int ignoredNoStaticLibgcc = 0;
@@ -61,6 +56,9 @@ int pdf2Requested = 0;
 int listingPrint = 1;
 int listingRequested = 0;
 int sourceTypeGiven = 0;
+int profilingKind = 0;
+int sharedOutput = 0;
+int plusOptionGiven = 0;
 
 const ListingOption ListingOptionTable[7] = {
     {"qsource", LISTING_REQUEST}, {"qxref", LISTING_REQUEST},  {"qattr", LISTING_REQUEST},
@@ -69,6 +67,8 @@ const ListingOption ListingOptionTable[7] = {
 };
 
 namespace {
+
+char kPicSmall[] = "-qpic=small";
 
 // Words the handler adds to option lists itself.
 const char kWordNoIpa[] = "-qnoipa";
@@ -696,4 +696,9 @@ void handleQOption(int row, int length) {
   if (passToIpaLinkStep(t, n) || beginsWith(t, "qxflag=")) appendToOptionList(PROG_IPA_LINK, w);
 
   finishOption(t, listingKind);
+}
+
+void handleSharedOption(int /*row*/, int /*length*/) {
+  appendToOptionList(PROG_C_FRONT_END, kPicSmall);
+  sharedOutput = 1;
 }

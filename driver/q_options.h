@@ -17,14 +17,10 @@ extern int registryTrace;              // [0] -qdebug=trtrace
 extern int registryRecompileAfterCpp;  // [0] -qdebug=trcrcmp sets, -qdebug=trlrcmp clears
 extern int transactionalMemory;        // [0] -qtm, -qtm=stm; -qnotm clears
 extern int hardwareTransactionalMemory;// [0] -qtm under the hvz os_variant
-extern int ipaRequested;               // [0] -qipa forms; -qnoipa clears
 extern int ipaGiven;                   // [0] -qipa or -qnoipa seen
-extern int ipaTurnedOff;               // [0] -qnoipa after the last -qipa
 extern int ipaOverlay;                 // [0] -qipa=overlay in PPU or SPU mode
 extern int smpRequested;               // [0] -qsmp forms; -qnosmp clears
 extern int smpNoOpt;                   // [0] the latest -qsmp value holds "noopt"
-extern int hotRequested;               // [0] -qhot forms; -qnohot clears
-extern int hotGiven;                   // [0] -qhot or -qnohot seen
 extern int staticLink;                 // [0] -qstaticlink
 extern int sharedZqLibraries;          // [1] 0 after -qstaticlink=zqlibs
 extern int ignoredNoStaticLibgcc;      // [0] -qnostaticlink=libgcc under -qstaticlink
@@ -41,6 +37,10 @@ extern int pdf1Requested;              // [0] -qpdf1; -qnopdf1 clears
 extern int pdf2Requested;              // [0] -qpdf2; -qnopdf2 clears
 extern int listingPrint;               // [1] -qnoprint clears
 extern int listingRequested;           // [0] a listing option of kind 1
+// Shared with the single-dash options: -p, -pg and -qp...; -G and -qmkshrobj; -+.
+extern int profilingKind;       // 1 -p, 2 -pg
+extern int sharedOutput;        // -G, -qmkshrobj
+extern int plusOptionGiven;     // -+
 extern int sourceTypeGiven;            // [0] -qsourcetype
 
 // Listing options, matched by prefix in table order.
@@ -56,6 +56,8 @@ int listingOptionKind(const char* text);
 // The handler of the FlagOptionTable row "q": `currentOptionText` holds the
 // option text behind the "-", `length` characters of it consumed.
 void handleQOption(int row, int length);
+// The row "G", and -qmkshrobj: a shared object, its front end told -qpic=small.
+void handleSharedOption(int row, int length);
 
 // Whether a passed -q option (text behind the "-") also goes to the
 // interprocedural link step.

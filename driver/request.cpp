@@ -2,24 +2,27 @@
 // the link decision and the end of the run.
 #include "request.h"
 #include <unistd.h>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include "assemble_steps.h"
+#include "attribute_table.h"
 #include "cleanup.h"
+#include "command_display.h"
 #include "command_line.h"
 #include "compile_steps.h"
 #include "configuration_attributes.h"
 #include "configuration_file.h"
 #include "help_version.h"
-#include "invocation.h"
 #include "link_step.h"
+#include "listing_reports.h"
 #include "messages.h"
 #include "optimization.h"
 #include "option_framework.h"
 #include "output_names.h"
+#include "programs.h"
 #include "q_options.h"
 #include "run_state.h"
-#include "run_step.h"
 #include "support.h"
 #include "temp_files.h"
 #include "template_directory.h"
@@ -53,6 +56,17 @@ const AssemblerOptionRow AssemblerOptionTable[] = {
     {2, 1, -1, {"-a64", "-mcell", "-maltivec", nullptr}},
     {2, 0, -1, {"-a64", "-mppc64", "-many", nullptr}},
 };
+
+// Under -v the step programs show the commands they run themselves, in the
+// driver's display form; without it they show nothing.
+const char* const kStepDisplayVariable = "ZQ_STEP_DISPLAY";
+
+void exportStepDisplay() {
+  if (verboseRun)
+    exportVariable(shellDisplay ? "shell" : "exec", kStepDisplayVariable, 0);
+  else
+    unsetenv(kStepDisplayVariable);
+}
 
 void exportConfigurationChoice() {
   exportVariable(xstrdup(std::string(configFilePath) + ":" + stanzaName), "ZQ_CONFIG", 1);
@@ -95,15 +109,19 @@ void refuseBadObjectMode() {
 // the mask, and whether it asks for HTML.
 using ReportRepository = VelmorCompilers::OptionProcessors::Version6::CandCPPOptionsRepository;
 struct ReportQuery {
-  bool (ReportRepository::*asked)() const;
+  bool (*asked)(ReportRepository& repository);
   unsigned kind;
   bool html;
 };
 const ReportQuery ReportQueries[] = {
-    {&ReportRepository::getHtmlTransforms, 2, true}, {&ReportRepository::getHtmlData, 4, true},
-    {&ReportRepository::getHtmlPdf, 8, true},        {&ReportRepository::getHtmlInlines, 1, true},
-    {&ReportRepository::getXmlTransforms, 2, false}, {&ReportRepository::getXmlData, 4, false},
-    {&ReportRepository::getXmlPdf, 8, false},        {&ReportRepository::getXmlInlines, 1, false},
+    {[](ReportRepository& r) { return r.getHtmlTransforms().getValue(); }, 2, true},
+    {[](ReportRepository& r) { return r.getHtmlData().getValue(); }, 4, true},
+    {[](ReportRepository& r) { return r.getHtmlPdf().getValue(); }, 8, true},
+    {[](ReportRepository& r) { return r.getHtmlInlines().getValue(); }, 1, true},
+    {[](ReportRepository& r) { return r.getXmlTransforms().getValue(); }, 2, false},
+    {[](ReportRepository& r) { return r.getXmlData().getValue(); }, 4, false},
+    {[](ReportRepository& r) { return r.getXmlPdf().getValue(); }, 8, false},
+    {[](ReportRepository& r) { return r.getXmlInlines().getValue(); }, 1, false},
 };
 
 unsigned requestedReportKinds(bool* html) {
@@ -112,24 +130,26 @@ unsigned requestedReportKinds(bool* html) {
   *html = false;
   for (const ReportQuery& query : ReportQueries) {
     repository.beforeAccess();
-    if (!(repository.*query.asked)()) continue;
+    if (!query.asked(repository)) continue;
     kinds |= query.kind;
     if (query.html) *html = true;
   }
   return kinds;
 }
 
-void startLister(bool html) {
+// False when the lister cannot be reached: the run goes on without reports.
+bool startLister(bool html) {
   listerProcess = new ListerProcess(ToolPathTable[TOOL_LIST], ToolPathTable[TOOL_XSLT],
                                     ToolPathTable[TOOL_TRANSFORMS], ToolPathTable[TOOL_LISTLIBS], html,
                                     ToolPathTable[TOOL_GENHTML]);
   const char* name = listerProcess->getName();
-  listerConnection = new ListerConnection(name);
+  if (!connectToLister(name)) return false;
   exportVariable(name, "ZQ_LISTER_NAME", 1);
   const int debugLists[] = {PROG_C_FRONT_END, PROG_IPA_COMPILE, PROG_IPA_LINK};
   for (int list : debugLists) addToOptionList(list, xstrdup(std::string(kListerNameFormatDebug) + name));
   const int nameLists[] = {PROG_C_FRONT_END, PROG_BACK_END, PROG_IPA_COMPILE, PROG_IPA_LINK};
   for (int list : nameLists) addToOptionList(list, xstrdup(std::string(kListerNameFormat) + name));
+  return true;
 }
 
 bool producesAssemblyOnly() {
@@ -235,6 +255,7 @@ unsigned settleRequest() {
     CommandDisplayHook = showCommandShell;
     verboseRun = 1;
   }
+  exportStepDisplay();
   exportConfigurationChoice();
   const char* linkerScript = attributeValue("ldscript_opt");
   if (ipaOverlay && ipaRequested && linkerScript != nullptr)
@@ -269,7 +290,7 @@ unsigned settleRequest() {
   propagateReportOption();
   bool html = false;
   unsigned reportKinds = requestedReportKinds(&html);
-  if (reportKinds != 0) startLister(html);
+  if (reportKinds != 0 && !startLister(html)) reportKinds = 0;
   if (keepComments) addCopyToOptionList(PROG_C_FRONT_END, kWordC);
   return reportKinds;
 }

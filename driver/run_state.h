@@ -13,6 +13,30 @@ extern const char* helpFileNames[3]; // NULL-ended
 // take their configuration variants.
 extern int parsingConfigurationOptions;
 
+// The invocation: the name, the stanza and the modes they select.
+extern const char* invocationName;
+extern const char* stanzaName;
+
+// 0 not yet known, 1 32-bit, 2 64-bit, 3 OBJECT_MODE "32_64", 4 any other value.
+extern int addressMode;
+// 0 not yet known, 1 C, 2 C++, 3 strict C (c89, ic89, c99).
+extern int languageMode;
+
+extern int ppuMode;
+extern int spuMode;
+extern int c99Mode;
+extern int tmInvocation;
+extern int cellOsVariant;
+extern int hvyVariant;
+extern int hvzVariant;
+// 0 selects the static gcc libraries at link time.
+extern int dynamicLinking;
+
+// The index of the word being parsed and the text behind what is parsed of it,
+// shared by the configuration's options pass and the walk.
+extern int argumentIndex;
+extern char* currentOptionText;
+
 // State of the request once the walk is done.
 extern char* currentSource;          // the source being compiled
 extern int assemblyProduced;
@@ -21,6 +45,10 @@ extern int preprocessingAssembler;   // a ".S" file is being preprocessed
 extern char* asmPreprocessTemp;      // the "zqcS0" temporary
 extern char* asmPreprocessOutput;    // receives the preprocessed text
 extern int redirectStdout;
+// Set around a template-registry recompile, which the C++ compile builder and
+// the object name read.
+extern int registryRecompileMode;          // [0]
+extern char* registryRecompileOptions;     // [NULL] separator first, then the words
 
 // How the run shows what it does, for every floor: -# shows the commands
 // and removals without doing them, -v shows and does them (-V implies it once

@@ -1,5 +1,5 @@
-// Running step programs: resolution, the exports for the steps, the command
-// display, fork and exec, and the end of the child.
+// Running step programs: resolution, the exports for the steps, fork and
+// exec, and the end of the child.
 #include "run_step.h"
 
 #include <fcntl.h>
@@ -13,34 +13,24 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "attribute_table.h"
 #include "cleanup.h"
-#include "command_line.h"
+#include "command_display.h"
 #include "configuration_attributes.h"
-#include "configuration_file.h"
-#include "install_paths.h"
-#include "invocation.h"
 #include "messages.h"
 #include "output_names.h"
 #include "programs.h"
 #include "q_options.h"
 #include "run_state.h"
+#include "install_paths.h"
 #include "support.h"
 #include "temp_files.h"
 
-CommandDisplayFunction CommandDisplayHook = showCommandExec;
 volatile pid_t runningStepPid = 0;
 int stepProgramCache[17] = {};
 
 namespace {
 
-const char* const kExecDisplayStart = "exec: %s(";
-const char* const kExecDisplayEntry = "%s,";
-const char* const kExecDisplayEnd = "NULL) %s%s\n";
-const char* const kShellDisplayPath = "%s ";
-const char* const kShellDisplayEntry = "%s%s%s ";
-const char* const kShellDisplayEnd = "%s%s\n";
-const char* const kExportCommand = "export";
-const char* const kSettingFormat = "%s=%s";
 const char* const kRedirectionDisplay = "%s%s\n";
 const char* const kRedirectionMark = ">";
 
@@ -49,7 +39,6 @@ const int kStatusProgramNotSet = 252;
 const int kStatusRedirectionFailed = 253;
 const int kStatusForkFailed = 254;
 const int kStatusExecFailed = 255;
-const int kStatusNoMemory = 250;
 
 // MALLOCOPTIONS of the steps that set it; the others inherit the last one set.
 // putenv keeps these texts themselves in the environment.
@@ -65,13 +54,6 @@ const MallocOptionsRow MallocOptionsTable[] = {
     {PROG_BACK_END, mallocOptionsPool},     {PROG_IPA_COMPILE, mallocOptionsPool},
     {PROG_IPA_LINK, mallocOptionsMultiheap},
 };
-
-void putSetting(char* setting) {
-  if (putenv(setting) != 0) {
-    printMessage(MSG_NO_MEMORY, SEV_SEVERE);
-    cleanupAndExit(kStatusNoMemory);
-  }
-}
 
 void exportIfSet(const char* value, const char* name) {
   if (value) exportVariable(value, name, 1);
@@ -236,26 +218,6 @@ void flushStandardStreams() {
 
 }  // namespace
 
-void showCommandExec(const char* path, char** argv, const char* text1, const char* text2) {
-  std::printf(kExecDisplayStart, path);
-  for (char** entry = argv; entry && *entry; ++entry) std::printf(kExecDisplayEntry, *entry);
-  std::printf(kExecDisplayEnd, text1 ? text1 : "", text2 ? text2 : "");
-}
-
-void showCommandShell(const char* path, char** argv, const char* text1, const char* text2) {
-  std::printf(kShellDisplayPath, path);
-  for (char** entry = argv && *argv ? argv + 1 : argv; entry && *entry; ++entry) {
-    const char* text = *entry;
-    const char* quote = "";
-    if (std::strchr(text, ' '))
-      quote = std::strpbrk(text, "*$[") ? "'" : "\"";
-    else if (std::strchr(text, '('))
-      quote = "\"";
-    std::printf(kShellDisplayEntry, quote, text, quote);
-  }
-  std::printf(kShellDisplayEnd, text1 ? text1 : "", text2 ? text2 : "");
-}
-
 int runStep(const char* path, int program) {
   char* noted = notedStepOutput;
   notedStepOutput = nullptr;
@@ -357,17 +319,6 @@ void noteStepOutput(const char* name) {
   notedStepOutput = name != nullptr ? xstrdup(name) : nullptr;
 }
 
-void exportVariable(const char* value, const char* name, int show) {
-  std::size_t size = std::strlen(name) + std::strlen(value) + 2;
-  char* setting = static_cast<char*>(xmalloc(size));
-  std::snprintf(setting, size, kSettingFormat, name, value);
-  if (show && commandsShown()) {
-    char* argv[] = {const_cast<char*>(kExportCommand), setting, nullptr};
-    CommandDisplayHook(kExportCommand, argv, "", "");
-  }
-  putSetting(setting);
-}
-
 void exportToolEnvironment() {
   exportIfSet(modeToolPath(TOOL_LD, "ld", "ld_64"), "ZQ_LINKER");
   exportIfSet(ToolPathTable[TOOL_DIS], "ZQ_DIS");
@@ -459,32 +410,3 @@ void reportExecFailure(const char* path) {
   endChild(kStatusExecFailed);
 }
 
-char* quoteArgument(const char* text) {
-  std::size_t length = std::strlen(text);
-  char* quoted = static_cast<char*>(xmalloc(2 * length + 3));
-  char* out = quoted;
-  *out++ = '"';
-  mblen(nullptr, 0);
-  const char* end = text + length;
-  for (const char* p = text; p < end;) {
-    int n = mblen(p, end - p);
-    // A byte that does not decode is copied alone.
-    if (n <= 1) {
-      if (*p == '"' || *p == '\\' || *p == '$' || *p == '`') *out++ = '\\';
-      *out++ = *p++;
-      if (n < 0) mblen(nullptr, 0);
-      continue;
-    }
-    std::memcpy(out, p, n);
-    out += n;
-    p += n;
-  }
-  *out++ = '"';
-  *out = '\0';
-  return quoted;
-}
-
-const char* systemErrorText(int error) {
-  if (!strerrordesc_np(error)) return getMessageText(MSG_UNKNOWN_ERROR);
-  return std::strerror(error);
-}

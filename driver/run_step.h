@@ -1,15 +1,9 @@
-// Running one step program as a child process, the command display, the
-// environment settings for the steps and the interrupt handler.
+// Running one step program as a child process, the environment settings for
+// the steps and the interrupt handler.
 #pragma once
 #include <sys/types.h>
 #include <csignal>
 
-using CommandDisplayFunction = void (*)(const char* path, char** argv, const char* text1,
-                                        const char* text2);
-// showCommandExec at start; showCommandShell once -V was given.
-extern CommandDisplayFunction CommandDisplayHook;
-void showCommandExec(const char* path, char** argv, const char* text1, const char* text2);
-void showCommandShell(const char* path, char** argv, const char* text1, const char* text2);
 
 // Runs the command in option list 6 as program `program`; returns its exit
 // status, or 0 without running anything under -#.
@@ -33,9 +27,6 @@ void noteStepOutput(const char* name);
 // waits for this one only (the lister is a child too).
 extern volatile pid_t runningStepPid;
 
-// Puts "name=value" into the environment; shown as an "export" command under
-// -v or -# when `show` is not 0.
-void exportVariable(const char* value, const char* name, int show);
 void exportToolEnvironment();
 
 // Hang-up, interrupt, quit and termination: held while the driver runs its own
@@ -58,7 +49,3 @@ extern int stepProgramCache[17];
 int stepProgramExists(const char* path, int program, int trustResolved);
 
 [[noreturn]] void reportExecFailure(const char* path);
-// The text in double quotes, with a backslash before '"', '\', '$' and '`'.
-char* quoteArgument(const char* text);
-// strerror of errno, or message 26's text beyond the system's error texts.
-const char* systemErrorText(int error);

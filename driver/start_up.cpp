@@ -8,15 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "attribute_table.h"
 #include "cleanup.h"
+#include "command_line.h"
 #include "configuration_attributes.h"
 #include "configuration_file.h"
 #include "invocation.h"
 #include "messages.h"
+#include "option_framework.h"
 #include "programs.h"
 #include "q_options.h"
-#include "run_step.h"
 #include "run_state.h"
+#include "run_step.h"
 #include "saved_options.h"
 #include "support.h"
 #include "temp_files.h"
@@ -170,6 +173,20 @@ void applyOsVariant() {
 
 }  // namespace
 
+void readConfiguration(DriverCommandLineProcessor& processor) {
+  loadStanzaAttributes(stanzaName);
+  scanStanzaOptions();
+  int count = 0;
+  char** words = splitStanzaOptions(&count);
+  processor.process(count, words, 3);
+  recordOptionFiles(processor);
+  joinWords(words, count);
+  applyConfiguration();
+  applyConfiguredOptions();
+  applyConfigurationAfterOptions();
+  exportToolEnvironment();
+}
+
 int dropFrameworkWords(int count, char** words) {
   int kept = 0;
   for (int i = 0; i < count; ++i) {
@@ -219,7 +236,6 @@ void readAndCheckConfiguration() {
   applyOsVariant();
 }
 
-void saveOptionsIfRequested(int argc, char** argv) {
-  // The files record the arguments as the user typed them.
-  if (saveOptRequested) writeSaveOptFiles(argc, argv, *commandLineProcessor);
+void saveOptionsIfRequested() {
+  if (saveOptRequested) writeSaveOptFiles(*commandLineProcessor);
 }

@@ -97,3 +97,9 @@ char* replaceSuffix(const char* path, const char* suffix) {
     name.erase(dot + 1);
   return xstrdup(name + suffix);
 }
+
+std::string directoryPrefix(const char* directory) {
+  std::string prefix = directory;
+  if (prefix.empty() || prefix.back() != kSeparator) prefix += kSeparator;
+  return prefix;
+}

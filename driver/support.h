@@ -36,3 +36,5 @@ const char* baseName(const char* path);
 // The base name of `path` (after its last "/") with its last suffix replaced
 // by `suffix`, or "." and `suffix` appended when it has none.
 char* replaceSuffix(const char* path, const char* suffix);
+// The directory with a "/" behind it, unless it ends in one.
+std::string directoryPrefix(const char* directory);

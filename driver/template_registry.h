@@ -1,9 +1,31 @@
-// Template-registry recompiles.
+// Template-registry recompiles: the registry file's records name C++ sources
+// that must be compiled again for template instantiation.
 #pragma once
+#include <cstdio>
 
-// not yet built: returns 0 (nothing to recompile).
+// The strings read in full in the current pass, in file order; a back
+// reference -k names items[k - 1]. Emptied after each pass.
+struct RegistryStringPool {
+  char** items;
+  int count;
+  int capacity;  // grown by one slot at a time
+};
+extern RegistryStringPool registryStringPool;
+
+// Compiles the source of the registry's first recompile record again, and
+// repeats on the file read anew, until the first record is no recompile
+// record, is the one just recompiled, or a compile fails. 0 when there was
+// nothing (more) to recompile or the file cannot be opened, 1 for a corrupt
+// file, else the failing compile's status; one pass only under -#.
 int handleTemplateRegistryRecompile();
 
-// Set around a registry recompile, which compileCppSource reads.
-extern int registryRecompileMode;          // [0]
-extern char* registryRecompileOptions;     // [NULL] separator first, then the words
+// Reads up to and including the next newline; the last character read (EOF
+// at the end of the file).
+int skipToEndOfLine(FILE* file);
+// Appends text (taken over) to the pool and returns it.
+char* addRegistryString(char* text);
+// The pool's string for a back reference -k with 1 <= k <= count, else NULL
+// (traced under -qdebug=trtrace).
+char* getRegistryString(int reference);
+// Releases every string of the pool; its count becomes 0.
+void releaseRegistryStrings();

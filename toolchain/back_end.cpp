@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
   setStepName(argv[0]);
+  readCommandDisplay();
   Words words(argv, argv + argc);
   if (hasWord(words, kVersionOption)) {
     printVersionLine("back end", ZQ_TC_ASSEMBLER_32, ZQ_TC_ASSEMBLER_64);

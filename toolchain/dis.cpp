@@ -34,6 +34,7 @@ int objectAddressBits(const std::string& object) {
 
 int main(int argc, char** argv) {
   setStepName(argv[0]);
+  readCommandDisplay();
   std::string output, object;
   for (int i = 1; i < argc; ++i) {
     std::string word = argv[i];
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
   int bits = objectAddressBits(object);
   if (bits == 0) return 1;
   Words command = {bits == 64 ? ZQ_TC_OBJDUMP_64 : ZQ_TC_OBJDUMP_32, "-d", object};
-  int status = runTool(command, output.c_str(), false);
+  int status = runTool(command, output.c_str());
   if (status != 0 && unlink(output.c_str()) != 0 && errno != ENOENT)
     reportError("cannot remove %s: %s", output.c_str(), std::strerror(errno));
   return status;

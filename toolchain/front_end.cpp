@@ -2,6 +2,7 @@
 // the cross compiler of the address mode turns the source into assembler text
 // in W0, and W1 and W2 receive the markers the back end reads. The vector ends
 // in the source, W0, W1, "/dev/null", the listing piece, "/dev/null" and W2.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,6 +20,9 @@ const size_t kPositionals = 7;
 const char* const kAsmPreprocessOption = "-qxflag=lang-asm";
 const char* const kAsmAsOption = "-qasm_as=";
 const char* const kDependencyOption = "-MF";
+const char* const kLanguageLevelOption = "-qlanglvl=";
+const char* const kArchOption = "-qarch=";
+const char* const kTuneOption = "-qtune=";
 
 struct FrontEndRequest {
   int addressBits = 32;
@@ -30,7 +34,7 @@ struct FrontEndRequest {
   bool sourceListing = false;       // -qsource
   const char* pic = nullptr;        // -qpic forms
   std::string objectName, dependencyFile, assembler;
-  Words compilerOptions;            // the options the cross compiler takes as they are
+  Words compilerOptions;            // the cross compiler's options, in their order
   std::string source, w0, w1, listingPiece, w2;
 };
 
@@ -41,18 +45,119 @@ bool isDigits(const char* text) {
   return true;
 }
 
-// The words of the vector that mean something to a C compiler; the suite's
-// other -q options are ignored.
+// The language levels that name a standard, for the C and the C++ front end
+// (NULL: no standard of that language).
+struct LanguageLevelRow {
+  const char* level;
+  const char* c;
+  const char* cxx;
+};
+const LanguageLevelRow kLanguageLevels[] = {
+    {"classic", "-std=gnu89", nullptr},     {"extended", "-std=gnu89", "-std=gnu++98"},
+    {"ansi", "-std=c89", "-std=c++98"},     {"c89", "-std=c89", nullptr},
+    {"stdc89", "-std=c89", nullptr},        {"extc89", "-std=gnu89", nullptr},
+    {"c99", "-std=c99", nullptr},           {"stdc99", "-std=c99", nullptr},
+    {"extc99", "-std=gnu99", nullptr},      {"c11", "-std=c11", nullptr},
+    {"stdc11", "-std=c11", nullptr},        {"extc1x", "-std=gnu11", nullptr},
+    {"extc11", "-std=gnu11", nullptr},      {"c17", "-std=c17", nullptr},
+    {"stdc17", "-std=c17", nullptr},        {"extc17", "-std=gnu17", nullptr},
+    {"strict98", nullptr, "-std=c++98"},    {"compat366", nullptr, "-std=gnu++98"},
+    {"extended0x", nullptr, "-std=gnu++11"}, {"extended1y", nullptr, "-std=gnu++14"},
+    {"extended1z", nullptr, "-std=gnu++17"}, {"extended2a", nullptr, "-std=gnu++20"},
+};
+
+// The processors of -qarch and -qtune that the cross compiler knows by
+// another name.
+struct ProcessorRow {
+  const char* suiteName;
+  const char* gccName;
+};
+const ProcessorRow kProcessors[] = {
+    {"ppc", "powerpc"},        {"ppcgr", "powerpc"},      {"ppc64", "powerpc64"},
+    {"ppc64gr", "powerpc64"},  {"ppc64grsq", "power4"},   {"ppc970", "970"},
+    {"rs64a", "rs64"},         {"rs64b", "rs64"},         {"rs64c", "rs64"},
+    {"pwr3", "power3"},        {"pwr4", "power4"},        {"pwr5", "power5"},
+    {"pwr5x", "power5+"},      {"pwr6", "power6"},        {"pwr6e", "power6x"},
+    {"pwr7", "power7"},        {"pwr8", "power8"},        {"pwr9", "power9"},
+    {"pwr10", "power10"},      {"403", "403"},            {"601", "601"},
+    {"602", "602"},            {"603", "603"},            {"604", "604"},
+};
+
+// The words that go to the cross compiler as they are: options, but not the
+// suite's -q options, the driver's -S (the front end always writes assembler
+// text), the rest of its -O, -g and profiling rows, the rounding modes of -y,
+// nor -D, -U or -I without their value, which would take the compiler's next
+// word for one. A word that is no option would be another input to compile.
+bool isCompilerOption(const std::string& word) {
+  static const char* const kDriverWords[] = {"-S", "-a", "-ae", "-ma", "-D", "-U", "-I"};
+  if (word.size() < 2 || word[0] != '-' || startsWith(word, "-q") || startsWith(word, "-y")) return false;
+  for (const char* driverWord : kDriverWords)
+    if (word == driverWord) return false;
+  return true;
+}
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// "-O" is level 2 to the driver; levels above 3 are the compiler's highest.
+std::string optimizationOption(int level) { return "-O" + std::to_string(level < 3 ? level : 3); }
+
+// The level of a -qoptimize form (the text after "-q"): the bare forms and
+// their abbreviations are level 2, "=" and one digit that level; -1 when the
+// form leaves the level as it is, or is none.
+int qOptimizeLevel(const std::string& t) {
+  if (startsWith(t, "qnoopt") && (t == "qnoopt" || startsWith(t, "qnoopti"))) return 0;
+  if (t != "qopt" && !startsWith(t, "qopti")) return -1;
+  const std::string full = "qoptimize";
+  size_t i = 0;
+  while (i < t.size() && i < full.size() && t[i] == full[i]) ++i;
+  if (i == t.size()) return 2;
+  if (t[i] != '=') return 2;
+  if (t.size() == i + 2 && t[i + 1] >= '0' && t[i + 1] <= '5') return t[i + 1] - '0';
+  return -1;
+}
+
+void takeLanguageLevel(const std::string& value, FrontEndRequest* request) {
+  size_t start = 0;
+  while (start <= value.size()) {
+    size_t end = value.find(':', start);
+    if (end == std::string::npos) end = value.size();
+    std::string level = lowerCase(value.substr(start, end - start));
+    for (const LanguageLevelRow& row : kLanguageLevels) {
+      const char* standard = ZQ_FRONT_END_CXX ? row.cxx : row.c;
+      if (level == row.level && standard) request->compilerOptions.push_back(standard);
+    }
+    start = end + 1;
+  }
+}
+
+void takeProcessor(const char* gccOption, const std::string& value, FrontEndRequest* request) {
+  std::string name = lowerCase(value);
+  for (const ProcessorRow& row : kProcessors) {
+    if (name == row.suiteName) {
+      request->compilerOptions.push_back(std::string(gccOption) + row.gccName);
+      return;
+    }
+  }
+}
+
+// The words of the vector in order: the suite's -q options that have a
+// meaning to the cross compiler are translated and the others ignored; the
+// driver's own words become the request; every other option (-D, -I, -W
+// items such as -std=c++20 or -Wall) goes to the compiler in its place.
 void takeOption(const std::string& word, FrontEndRequest* request) {
   const char* w = word.c_str();
-  if ((startsWith(word, "-D") || startsWith(word, "-U") || startsWith(word, "-I")) && word.size() > 2) {
-    request->compilerOptions.push_back(word);
-  } else if (word == "-O" || (startsWith(word, "-O") && isDigits(w + 2))) {
-    request->compilerOptions.push_back(word);
+  int qLevel = startsWith(word, "-q") ? qOptimizeLevel(word.substr(1)) : -1;
+  if (qLevel >= 0) {
+    request->compilerOptions.push_back(optimizationOption(qLevel));
+  } else if (word == "-O") {
+    request->compilerOptions.push_back(optimizationOption(2));
+  } else if (startsWith(word, "-O") && isDigits(w + 2) && word.size() == 3) {
+    request->compilerOptions.push_back(optimizationOption(w[2] - '0'));
   } else if (word == "-g" || (word.size() == 3 && startsWith(word, "-g") && isDigits(w + 2))) {
     request->compilerOptions.push_back(w[2] > '3' ? "-g3" : word);  // the compiler knows levels 0 to 3
-  } else if (word == "-w" || word == "-p") {
-    request->compilerOptions.push_back(word);
   } else if (word == "-E") {
     request->preprocessToStdout = true;
   } else if (word == "-P") {
@@ -73,6 +178,12 @@ void takeOption(const std::string& word, FrontEndRequest* request) {
     request->pic = "-fPIC";
   } else if (word == "-qnopic") {
     request->pic = nullptr;
+  } else if (startsWith(word, kLanguageLevelOption)) {
+    takeLanguageLevel(word.substr(std::strlen(kLanguageLevelOption)), request);
+  } else if (startsWith(word, kArchOption)) {
+    takeProcessor("-mcpu=", word.substr(std::strlen(kArchOption)), request);
+  } else if (startsWith(word, kTuneOption)) {
+    takeProcessor("-mtune=", word.substr(std::strlen(kTuneOption)), request);
   } else if (startsWith(word, "-qsyntax")) {
     request->syntaxOnly = true;
   } else if (word == kAsmPreprocessOption) {
@@ -83,6 +194,8 @@ void takeOption(const std::string& word, FrontEndRequest* request) {
     request->sourceListing = true;
   } else if (word == "-qnosource") {
     request->sourceListing = false;
+  } else if (isCompilerOption(word)) {
+    request->compilerOptions.push_back(word);
   }
 }
 
@@ -149,6 +262,7 @@ Words compilerCommand(const FrontEndRequest& request) {
 
 int main(int argc, char** argv) {
   setStepName(argv[0]);
+  readCommandDisplay();
   Words words(argv, argv + argc);
   if (hasWord(words, kVersionOption)) {
     printVersionLine(ZQ_FRONT_END_CXX ? "C++ front end" : "C front end",
@@ -169,7 +283,7 @@ int main(int argc, char** argv) {
   request.listingPiece = words[positional + 4];
   request.w2 = words[positional + 6];
 
-  int status = runTool(compilerCommand(request), nullptr, false);
+  int status = runTool(compilerCommand(request), nullptr);
   if (request.sourceListing && !writeSourceListing(request) && status == 0) status = 1;
   bool compiled = !request.preprocessToStdout && !request.preprocessToFile && !request.syntaxOnly;
   if (status == 0 && compiled) {

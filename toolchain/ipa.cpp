@@ -30,10 +30,10 @@ int runCompile(const Words& words) {
 
 int runLink(const Words& words) {
   size_t i = 2;
-  bool show = false, wide = false;
+  bool wide = false;
   for (; i < words.size() && isIpaOption(words[i]); ++i) {
-    if (words[i] == "-v" || words[i] == "-V") show = true;
-    else if (words[i] == "-q64") wide = true;
+    takeDisplayOption(words[i]);
+    if (words[i] == "-q64") wide = true;
     else if (words[i] == "-q32") wide = false;
   }
   Words linkerWords(words.begin() + i, words.end());
@@ -42,13 +42,14 @@ int runLink(const Words& words) {
   const char* linker = std::getenv("ZQ_LINKER");
   if (!linker || !*linker) linker = wide ? ZQ_TC_LINKER_64 : ZQ_TC_LINKER_32;
   linkerWords.insert(linkerWords.begin(), linker);
-  return runTool(linkerWords, nullptr, show);
+  return runTool(linkerWords, nullptr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   setStepName(argv[0]);
+  readCommandDisplay();
   Words words(argv, argv + argc);
   if (hasWord(words, kVersionOption)) {
     printVersionLine("interprocedural step", ZQ_TC_LINKER_32, ZQ_TC_LINKER_64);

@@ -25,10 +25,64 @@ const size_t kBackEndPositionals = 5;  // W0, W1, object, listing piece, W2
 
 std::string stepName = "step";
 
+const char* const kDisplayVariable = "ZQ_STEP_DISPLAY";
+struct DisplayRow {
+  const char* name;   // the value of ZQ_STEP_DISPLAY, or the option
+  DisplayForm form;
+};
+const DisplayRow kDisplayRows[] = {
+    {"exec", DISPLAY_EXEC}, {"shell", DISPLAY_SHELL}, {"-v", DISPLAY_EXEC}, {"-V", DISPLAY_SHELL}};
+
+bool findDisplay(const char* name, DisplayForm* form) {
+  for (const DisplayRow& row : kDisplayRows) {
+    if (std::strcmp(row.name, name) == 0) {
+      *form = row.form;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The driver's two forms: "exec: path(argv0,...,NULL) ", or the path and
+// the arguments, an argument holding a blank in quotes (single ones when it
+// also holds "*", "$" or "["), one holding "(" in double quotes.
+void showCommand(const Words& words, const char* stdoutPath) {
+  std::string line;
+  if (commandDisplay == DISPLAY_EXEC) {
+    line = "exec: " + words[0] + "(";
+    for (const std::string& w : words) line += w + ",";
+    line += "NULL) ";
+  } else {
+    line = words[0] + " ";
+    for (size_t i = 1; i < words.size(); ++i) {
+      const std::string& w = words[i];
+      const char* quote = "";
+      if (w.find(' ') != std::string::npos)
+        quote = w.find_first_of("*$[") != std::string::npos ? "'" : "\"";
+      else if (w.find('(') != std::string::npos)
+        quote = "\"";
+      line += quote + w + quote + " ";
+    }
+  }
+  std::fprintf(stderr, "%s\n", line.c_str());
+  if (stdoutPath) std::fprintf(stderr, ">%s\n", stdoutPath);
+}
+
 }  // namespace
+
+DisplayForm commandDisplay = DISPLAY_NONE;
 
 void setStepName(const char* argv0) {
   stepName = baseName(argv0 ? argv0 : "step");
+}
+
+void readCommandDisplay() {
+  const char* value = std::getenv(kDisplayVariable);
+  if (!value || !findDisplay(value, &commandDisplay)) commandDisplay = DISPLAY_NONE;
+}
+
+void takeDisplayOption(const std::string& word) {
+  if (startsWith(word, "-")) findDisplay(word.c_str(), &commandDisplay);
 }
 
 void reportError(const char* format, ...) {
@@ -55,14 +109,9 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int runTool(const Words& words, const char* stdoutPath, bool show) {
+int runTool(const Words& words, const char* stdoutPath) {
   if (words.empty()) return 1;
-  if (show) {
-    std::string line;
-    for (const std::string& w : words) line += (line.empty() ? "" : " ") + w;
-    if (stdoutPath) line += std::string(" >") + stdoutPath;
-    std::printf("%s\n", line.c_str());
-  }
+  if (commandDisplay != DISPLAY_NONE) showCommand(words, stdoutPath);
   std::vector<char*> argv;
   for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
   argv.push_back(nullptr);
@@ -144,7 +193,7 @@ bool parseBackEndArguments(const Words& words, size_t firstOption, BackEndReques
   for (size_t i = firstOption; i < positional; ++i) {
     if (words[i] == kAssemblerOutputOption) request->assemblerOutput = true;
     else if (words[i] == kObjectListingOption) request->objectListing = true;
-    else if (words[i] == "-v" || words[i] == "-V") request->show = true;
+    else takeDisplayOption(words[i]);
   }
   request->w0 = words[positional];
   request->w1 = words[positional + 1];
@@ -212,7 +261,7 @@ int runBackEnd(const BackEndRequest& request) {
                           : wide                  ? ZQ_TC_ASSEMBLER_64
                                                   : ZQ_TC_ASSEMBLER_32;
   Words assemble = {assembler, wide ? "-a64" : "-a32", "-many", "-mbig", "-o", request.object, request.w0};
-  int status = runTool(assemble, nullptr, request.show);
+  int status = runTool(assemble, nullptr);
   if (status != 0) {
     // A failed step leaves no object behind, not even an old one.
     if (unlink(request.object.c_str()) != 0 && errno != ENOENT)
@@ -225,7 +274,7 @@ int runBackEnd(const BackEndRequest& request) {
   }
   const char* disCommand = std::getenv("ZQ_DIS");
   if (request.assemblerOutput && disCommand && *disCommand) {
-    status = runTool(splitCommandString(disCommand), nullptr, request.show);
+    status = runTool(splitCommandString(disCommand), nullptr);
     // The object was only made for the disassembler.
     if (status == 0 && unlink(request.object.c_str()) != 0)
       reportError("cannot remove %s: %s", request.object.c_str(), std::strerror(errno));

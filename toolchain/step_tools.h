@@ -18,10 +18,18 @@ bool hasWord(const Words& words, const char* word);
 bool startsWith(const std::string& text, const char* prefix);
 std::string baseName(const std::string& path);
 
+// How the commands a step runs are shown on standard error: not at all, or in
+// the driver's "exec:" or shell form. The driver sets ZQ_STEP_DISPLAY under
+// -v and -V; ipa also finds -v or -V among its arguments.
+enum DisplayForm { DISPLAY_NONE, DISPLAY_EXEC, DISPLAY_SHELL };
+extern DisplayForm commandDisplay;
+void readCommandDisplay();                   // from the environment
+void takeDisplayOption(const std::string& word);  // "-v" or "-V"
+
 // Runs words[0] through the search path (never a shell), standard output into
-// stdoutPath when that is not NULL; shows the command first when show is set.
-// Returns the tool's exit status, 1 when it could not run to an end.
-int runTool(const Words& words, const char* stdoutPath, bool show);
+// stdoutPath when that is not NULL; shows the command first as commandDisplay
+// says. Returns the tool's exit status, 1 when it could not run to an end.
+int runTool(const Words& words, const char* stdoutPath);
 
 bool writeTextFile(const std::string& path, const std::string& text);
 bool readTextFile(const std::string& path, std::string* text);
@@ -38,7 +46,6 @@ struct BackEndRequest {
   std::string w0, w1, object, listingPiece, w2;
   bool assemblerOutput = false;   // -qxflag=sflag: run the ZQ_DIS command afterwards
   bool objectListing = false;     // -qlist: the assembler text into the listing piece
-  bool show = false;              // -v or -V (ipa only)
 };
 bool parseBackEndArguments(const Words& words, size_t firstOption, BackEndRequest* request);
 int runBackEnd(const BackEndRequest& request);

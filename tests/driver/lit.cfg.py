@@ -31,9 +31,20 @@ config.substitutions.append(("%stand_ins", config.zqc_stand_ins))
 config.substitutions.append(("%catalog", config.zqc_catalog))
 config.substitutions.append(("%msgdir", config.zqc_msg_dir))
 config.substitutions.append(("%src_root", config.zqc_source_root))
+config.substitutions.append(("%build_dir", os.path.dirname(config.zqc_bin_dir)))
+config.substitutions.append(("%install_root", config.zqc_install_root))
 
 if os.geteuid() == 0:
     config.available_features.add("root")
+
+# A build with ZQ_TEST_HOOKS reads the processor record named by
+# ZQ_TEST_SYSTEMCFG and the platform name of ZQ_TEST_PLATFORM.
+import sys
+config.substitutions.append(("%python", sys.executable))
+if config.zqc_test_hooks:
+    config.available_features.add("test-hooks")
+if not os.path.exists("/proc/ppc64/systemcfg"):
+    config.available_features.add("no-systemcfg")
 
 # The end-to-end tests (REQUIRES: ppc-toolchain) compile, link and run real
 # PowerPC programs: they need the cross compilers, qemu, and the build tree's

@@ -2,11 +2,13 @@
 // base name it runs under, appends a record of each run to $STANDIN_LOG, and
 // writes the files the driver relies on at the paths its arguments give.
 // Controls per role: STANDIN_<ROLE>_STATUS, _SIGNAL, _STDOUT, _STDERR,
-// _EXTRA_OBJECTS, _NO_OUTPUT (texts for _STDOUT/_STDERR get a newline), for
-// the link roles _COPY_FROM=<file>: the output is a copy of that file, mode
-// included, and _DELAY_MS=<n>: each output and intermediate file is written in
-// two parts n milliseconds apart, all but its last byte first, so that an
-// interrupt can find the step at work and its output half-written.
+// _EXTRA_OBJECTS, _NO_OUTPUT (texts for _STDOUT/_STDERR get a newline),
+// _REWRITE=<file>: each run moves the first of <file>.1 to <file>.9 that exists
+// over <file> (as a compile updates its template registry), for the link
+// roles _COPY_FROM=<file>: the output is a copy of that file, mode included,
+// and _DELAY_MS=<n>: each output and intermediate file is written in two parts
+// n milliseconds apart, all but its last byte first, so that an interrupt can
+// find the step at work and its output half-written.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -292,9 +294,11 @@ int pager(const Args& args) {
   _exit(127);
 }
 
-// The nested driver's partial link: the -o output holds each input's text in order.
+// The nested driver's partial link: the -o output holds each input's text in
+// order; with -c it compiles the last argument instead.
 int nestedLink(const std::string& role, const Args& args) {
   std::string output = outputOption(args, "");
+  if (hasWord(args, "-c")) return writeText(output, role + " compile of " + args.back() + "\n") ? 0 : 1;
   std::string text = role + " partial link\n";
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "-o") {
@@ -310,6 +314,17 @@ int nestedLink(const std::string& role, const Args& args) {
     text += input;
   }
   return writeOutput(output, text) ? 0 : 1;
+}
+
+void rewriteFromNext(const std::string& file) {
+  for (int i = 1; i <= 9; ++i) {
+    std::string next = file + "." + std::to_string(i);
+    if (access(next.c_str(), F_OK) == 0) {
+      if (rename(next.c_str(), file.c_str()) != 0)
+        std::fprintf(stderr, "standin: cannot move %s: %s\n", next.c_str(), std::strerror(errno));
+      return;
+    }
+  }
 }
 
 enum Action { FRONT_END, BACK_END, OUTPUT_AFTER_O, LINK_OUTPUT, NESTED_LINK, ONLY_EXIT, PAGER,
@@ -401,6 +416,7 @@ int main(int argc, char** argv) {
       case HOST_TOOL: break;
     }
   }
+  if (const char* file = control(role, "REWRITE")) rewriteFromNext(file);
   if (const char* text = control(role, "STDOUT")) std::printf("%s\n", text);
   if (const char* text = control(role, "STDERR")) std::fprintf(stderr, "%s\n", text);
   std::fflush(nullptr);

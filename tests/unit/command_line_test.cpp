@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 #include "command_line.h"
+#include "configuration_attributes.h"
 #include "invocation.h"
 #include "messages.h"
 #include "optimization.h"
+#include "pre_scan.h"
 #include "programs.h"
 #include "q_options.h"
 #include "run_state.h"

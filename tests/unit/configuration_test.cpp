@@ -12,12 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "attribute_table.h"
 #include "command_line.h"
 #include "configuration_attributes.h"
 #include "configuration_file.h"
 #include "invocation.h"
+#include "option_framework.h"
 #include "programs.h"
 #include "run_state.h"
+#include "start_up.h"
 
 using testing::ExitedWithCode;
 using testing::internal::CaptureStderr;
@@ -175,6 +178,12 @@ const GatherCase kGatherCases[] = {
      {{"ld", "/a"}, {"as", "/b"}}},
     {"name behind the colon is whole", "zqc++:\n\tld = /p\n\nzqc:\n\tld = /c\n", nullptr, "zqc",
      {{"ld", "/c"}}},
+    {"the first of two stanzas of a name", "zqc:\n\tld = /1\n\nzqc:\n\tld = /2\n", nullptr, "zqc",
+     {{"ld", "/1"}}},
+    {"a name holding a colon", "a:b:\n\tld = /ab\n\na:\n\tld = /a\n\nzqc:\n\tuse = a:b\n", nullptr,
+     "zqc", {{"ld", "/ab"}}},
+    {"a name line inside a stanza starts one", "zqc:\n\tuse = base\n\nx:\n\tld = /x\nbase:\n\nbase:\n\tld = /b\n",
+     nullptr, "zqc", {{"ld", kUnset}}},
 };
 
 TEST_F(Configuration, GatheringOverTheChain) {
@@ -195,6 +204,33 @@ TEST_F(Configuration, GatheringOverTheChain) {
       }
     }
   }
+}
+
+// A chain of 100,000 stanzas, each using the one before it in the file, and
+// the same chain closed into a cycle at its far end.
+TEST_F(Configuration, DeepChain) {
+  const int depth = 100000;
+  std::string text, expectedLd, expectedOptions;
+  for (int i = 0; i < depth; ++i) {
+    std::string n = std::to_string(i);
+    text += "s" + n + ":\n";
+    if (i > 0) text += "\tuse = s" + std::to_string(i - 1) + "\n";
+    text += "\tld = /" + n + "\n\toptions += -D" + n + "\n\n";
+    expectedOptions += (i > 0 ? ",-D" : "-D") + n;
+  }
+  for (int i = depth - 1; i >= 0; --i) expectedLd += "/" + std::to_string(i) + (i > 0 ? "," : "");
+  std::string last = "s" + std::to_string(depth - 1);
+  load(text, nullptr, last.c_str());
+  EXPECT_EQ(attributeValue("ld"), expectedLd);
+  EXPECT_EQ(attributeValue("options"), expectedOptions);
+
+  std::string cycle = "s0:\n\tuse = " + last + "\n" + text.substr(text.find("\tld"));
+  EXPECT_EXIT(
+      {
+        load(cycle, nullptr, last.c_str());
+        std::exit(0);
+      },
+      ExitedWithCode(41), "1501-204");
 }
 
 TEST_F(Configuration, NulByteEndsAValue) {
@@ -324,7 +360,7 @@ TEST_F(Configuration, MergeModes) {
     for (const Step& step : c.steps)
       mergeAttributeValue(merge, step.mode, step.value, std::strlen(step.value), step.isDefault);
     EXPECT_TRUE(merge.present);
-    EXPECT_EQ(merge.value, c.expected);
+    EXPECT_EQ(mergedValue(merge), c.expected);
   }
 }
 
@@ -386,11 +422,15 @@ TEST_F(Configuration, CommaLists) {
     for (char* word : splitOptionWords(&text[0])) words.emplace_back(word);
     EXPECT_EQ(words, c.words) << c.text;
   }
-  std::string many;
-  for (int i = 0; i < 130; ++i) many += "w,";
-  char** pieces = splitCommaList(many.c_str());
-  EXPECT_EQ(entries(pieces).size(), 130u);
-  EXPECT_EQ(pieces[130], nullptr);
+  for (std::size_t n : {130u, 1000000u}) {
+    std::string many;
+    for (std::size_t i = 0; i < n; ++i) many += std::to_string(i % 10) + ",";
+    char** pieces = splitCommaList(many.c_str());
+    std::vector<std::string> got = entries(pieces);
+    ASSERT_EQ(got.size(), n);
+    EXPECT_EQ(pieces[n], nullptr);
+    for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(got[i], std::to_string(i % 10)) << i;
+  }
 }
 
 TEST_F(Configuration, StanzaOptionWordsForTheFramework) {

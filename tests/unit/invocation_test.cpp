@@ -5,6 +5,7 @@
 #include <string>
 
 #include "invocation.h"
+#include "run_state.h"
 #include "support.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "attribute_table.h"
 #include "configuration_attributes.h"
 #include "link_step.h"
 

@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "invocation.h"
 #include "optimization.h"
+#include "pre_scan.h"
 #include "programs.h"
 #include "q_options.h"
 #include "run_state.h"
@@ -42,10 +43,13 @@ class OptimizationTest : public ::testing::Test {
     dependencyOutput = 0;
     c99Mode = 0;
     parsingConfigurationOptions = 0;
+    // The implications without what the host's processor would add.
+    autoConfig = 0;
   }
   void TearDown() override {
     c99Mode = 0;
     parsingConfigurationOptions = 1;
+    autoConfig = 1;
   }
   void parse(const Words& options) {
     for (const std::string& option : options) {

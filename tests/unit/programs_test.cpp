@@ -135,7 +135,7 @@ TEST_F(Programs, ListsGrowAndStayNullTerminated) {
     ASSERT_EQ(fileLists[KIND_C].items[i + 1], nullptr) << i;
   }
   EXPECT_EQ(fileLists[KIND_C].count, 40);
-  EXPECT_EQ(fileLists[KIND_C].capacity, 3);
+  EXPECT_EQ(fileLists[KIND_C].capacity, 4);   // 1, 2, then 4 blocks
   EXPECT_EQ(optionDerivedCount[KIND_C], 20u);
 }
 

@@ -12,6 +12,7 @@
 #include "optimization.h"
 #include "programs.h"
 #include "q_options.h"
+#include "run_state.h"
 
 namespace {
 

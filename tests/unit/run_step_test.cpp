@@ -18,12 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "attribute_table.h"
+#include "command_display.h"
 #include "cleanup.h"
 #include "command_line.h"
 #include "configuration_attributes.h"
 #include "messages.h"
-#include "q_options.h"
 #include "programs.h"
+#include "q_options.h"
 #include "run_state.h"
 #include "run_step.h"
 #include "test_support.h"

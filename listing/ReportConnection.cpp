@@ -1,0 +1,13 @@
+// Closing a report.
+#include "ReportConnection.h"
+#include "ListerMessages.h"
+#include "RequestGuard.h"
+
+namespace VelmorCompilers { namespace Listers {
+
+ReportConnection::~ReportConnection() {
+  RequestGuard guard(getSemaphore(), getSocket().getDescriptor());
+  CloseReportRequest(getSocket()).send();
+}
+
+}}
