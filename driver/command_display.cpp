@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "cleanup.h"
 #include "messages.h"
@@ -14,15 +15,28 @@ CommandDisplayFunction CommandDisplayHook = showCommandExec;
 
 namespace {
 
-const char* const kExecDisplayStart = "exec: %s(";
-const char* const kExecDisplayEntry = "%s,";
-const char* const kExecDisplayEnd = "NULL) %s%s\n";
-const char* const kShellDisplayPath = "%s ";
-const char* const kShellDisplayEntry = "%s%s%s ";
-const char* const kShellDisplayEnd = "%s%s\n";
+const char* const kExecDisplayStart = "exec: ";
+const char* const kExecDisplayArguments = "(";
+const char* const kExecDisplayEnd = "NULL) ";
+const char* const kNullText = "(null)";
 const char* const kExportCommand = "export";
 const char* const kSettingFormat = "%s=%s";
 const int kStatusNoMemory = 250;
+
+// A displayed command is built here and written with one call, whatever the
+// number of its words. Never destroyed: the run may still show a command
+// while it ends.
+std::string& displayLine = *new std::string;
+
+void appendText(const char* text) { displayLine += text ? text : kNullText; }
+
+void writeDisplayLine(const char* text1, const char* text2) {
+  displayLine += text1 ? text1 : "";
+  displayLine += text2 ? text2 : "";
+  displayLine += '\n';
+  std::fwrite(displayLine.data(), 1, displayLine.size(), stdout);
+  displayLine.clear();
+}
 
 }  // namespace
 
@@ -34,13 +48,20 @@ void putSetting(char* setting) {
 }
 
 void showCommandExec(const char* path, char** argv, const char* text1, const char* text2) {
-  std::printf(kExecDisplayStart, path);
-  for (char** entry = argv; entry && *entry; ++entry) std::printf(kExecDisplayEntry, *entry);
-  std::printf(kExecDisplayEnd, text1 ? text1 : "", text2 ? text2 : "");
+  displayLine += kExecDisplayStart;
+  appendText(path);
+  displayLine += kExecDisplayArguments;
+  for (char** entry = argv; entry && *entry; ++entry) {
+    displayLine += *entry;
+    displayLine += ',';
+  }
+  displayLine += kExecDisplayEnd;
+  writeDisplayLine(text1, text2);
 }
 
 void showCommandShell(const char* path, char** argv, const char* text1, const char* text2) {
-  std::printf(kShellDisplayPath, path);
+  appendText(path);
+  displayLine += ' ';
   for (char** entry = argv && *argv ? argv + 1 : argv; entry && *entry; ++entry) {
     const char* text = *entry;
     const char* quote = "";
@@ -48,9 +69,12 @@ void showCommandShell(const char* path, char** argv, const char* text1, const ch
       quote = std::strpbrk(text, "*$[") ? "'" : "\"";
     else if (std::strchr(text, '('))
       quote = "\"";
-    std::printf(kShellDisplayEntry, quote, text, quote);
+    displayLine += quote;
+    displayLine += text;
+    displayLine += quote;
+    displayLine += ' ';
   }
-  std::printf(kShellDisplayEnd, text1 ? text1 : "", text2 ? text2 : "");
+  writeDisplayLine(text1, text2);
 }
 
 void exportVariable(const char* value, const char* name, int show) {
