@@ -89,7 +89,10 @@ void drawNameLetters(char* name) {
 bool temporariesNamedOnly() { return dryRun && !keepTemporaries; }
 
 char* makeTempFile(const char* prefix) {
-  if (temporariesNamedOnly()) return nameTempFile(prefix);
+  return temporariesNamedOnly() ? nameTempFile(prefix) : createTempFile(prefix);
+}
+
+char* createTempFile(const char* prefix) {
   char* name = tempNameTemplate(prefix);
   for (int attempt = 0; attempt < TEMP_FILE_ATTEMPTS; ++attempt) {
     std::memset(name + std::strlen(name) - (sizeof TEMP_NAME_SUFFIX - 1), 'X', sizeof TEMP_NAME_SUFFIX - 1);
