@@ -189,7 +189,9 @@ char* quoteArgument(const char* text) {
   mblen(nullptr, 0);
   const char* end = text + length;
   for (const char* p = text; p < end;) {
-    int n = mblen(p, end - p);
+    // A character starts with an ASCII byte only when it is that byte, in
+    // every encoding a locale may have.
+    int n = static_cast<unsigned char>(*p) < 0x80 ? 1 : mblen(p, end - p);
     // A byte that does not decode is copied alone.
     if (n <= 1) {
       if (*p == '"' || *p == '\\' || *p == '$' || *p == '`') *out++ = '\\';

@@ -215,6 +215,7 @@ std::vector<std::string> readObjectList(FILE* list, bool wholeLinesOnly = false)
 // The list is read through a copy of its registered descriptor, which stays
 // open; the copy is closed in the nested driver and "/bin/mv".
 FILE* openObjectList(const TempFileRecord* record) {
+  if (record->fd < 0) return nullptr;
   int fd = fcntl(record->fd, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return nullptr;
   FILE* list = fdopen(fd, "r");

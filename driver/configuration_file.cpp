@@ -116,6 +116,21 @@ void readConfigurationText() {
   configTextEnd = p;
 }
 
+// As isalnum and isspace of the locale, which only decide beyond ASCII.
+static bool isTextSpace(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  if (u < 0x80) return u == ' ' || (u >= '\t' && u <= '\r');
+  return std::isspace(u) != 0;
+}
+
+static bool isNameCharacter(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  if (u < 0x80) return (u >= '0' && u <= '9') || ((u | 0x20) >= 'a' && (u | 0x20) <= 'z') || u == '_';
+  return std::isalnum(u) != 0;
+}
+
+static bool isLineSpace(char c) { return c != '\n' && isTextSpace(c); }
+
 void normalizeEmptyLines() {
   char* p = configText;
   while (p < configTextEnd) {
@@ -123,7 +138,7 @@ void normalizeEmptyLines() {
     if (lineEnd == nullptr) lineEnd = configTextEnd;
     if (lineEnd > p) {
       bool blank = true;
-      for (char* c = p; c < lineEnd && blank; ++c) blank = std::isspace(static_cast<unsigned char>(*c));
+      for (char* c = p; c < lineEnd && blank; ++c) blank = isTextSpace(*c);
       // Only the first character becomes the newline; the rest stays a line of its own.
       if (blank) *p = '\n';
     }
@@ -131,11 +146,6 @@ void normalizeEmptyLines() {
   }
 }
 
-static bool isNameCharacter(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
-static bool isLineSpace(char c) { return c != '\n' && std::isspace(static_cast<unsigned char>(c)); }
 
 // The operator at `p`: its mode and length, or -1.
 static int operatorAt(const char* p, const char* lineEnd, int* length) {
@@ -165,9 +175,12 @@ static StanzaScan* scanStanza(char* start, char* end) {
     if (*line != '*') {
       char* firstVisible = line;
       while (firstVisible < lineEnd && isLineSpace(*firstVisible)) ++firstVisible;
+      // q: the line's start or a character behind a blank or tab.
       for (char* q = line; q < lineEnd; ++q) {
-        if (q != line && q[-1] != ' ' && q[-1] != '\t') continue;
-        if (!isNameCharacter(*q)) continue;
+        if (!isNameCharacter(*q)) {
+          while (q < lineEnd && *q != ' ' && *q != '\t') ++q;
+          continue;
+        }
         char* r = q;
         while (r < lineEnd && isNameCharacter(*r)) ++r;
         int row = findAttribute(q, static_cast<std::size_t>(r - q));
@@ -179,15 +192,16 @@ static StanzaScan* scanStanza(char* start, char* end) {
           if (mode >= 0 && hasNewline) {
             const char* value = s + operatorLength;
             const char* valueEnd = lineEnd;
-            while (value < valueEnd && std::isspace(static_cast<unsigned char>(*value))) ++value;
-            while (valueEnd > value && std::isspace(static_cast<unsigned char>(valueEnd[-1]))) --valueEnd;
+            while (value < valueEnd && isTextSpace(*value)) ++value;
+            while (valueEnd > value && isTextSpace(valueEnd[-1])) --valueEnd;
             scan->occurrences.push_back(
                 {row, mode, value, static_cast<std::size_t>(valueEnd - value)});
           } else if (q == firstVisible && (mode >= 0 || r == lineEnd || isLineSpace(*r))) {
             scan->occurrences.push_back({row, MODE_MALFORMED, nullptr, 0});
           }
         }
-        q = r - 1;
+        q = r;
+        while (q < lineEnd && *q != ' ' && *q != '\t') ++q;
       }
     }
     line = lineEnd + 1;
@@ -236,6 +250,17 @@ static char* findStanza(const StanzaStartIndex& index, const char* name, char* f
 
 static bool inSystemFile(const char* start) { return start >= systemPartStart; }
 
+// The first "\n\n" at or behind `from`, line by line.
+static char* findEmptyLine(char* from) {
+  for (char* p = from; p < configTextEnd;) {
+    char* newline = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(configTextEnd - p)));
+    if (newline == nullptr || newline + 1 >= configTextEnd) return nullptr;
+    if (newline[1] == '\n') return newline;
+    p = newline + 1;
+  }
+  return nullptr;
+}
+
 static const char* fileOfStanza(const char* start) {
   return inSystemFile(start) ? configFilePath : userConfigFilePath;
 }
@@ -253,7 +278,7 @@ StanzaNode* resolveStanzaChain(const char* name) {
                    namedInUserFile ? userConfigFilePath : configFilePath, name);
       cleanupAndExit(40);
     }
-    void* emptyLine = memmem(start, static_cast<std::size_t>(configTextEnd - start), "\n\n", 2);
+    char* emptyLine = findEmptyLine(start);
     if (emptyLine == nullptr) {
       printMessage(MSG_STANZA_NOT_ENDED, SEV_SEVERE, configFilePath, name);
       cleanupAndExit(40);
@@ -264,7 +289,7 @@ StanzaNode* resolveStanzaChain(const char* name) {
     }
     StanzaNode* node = new StanzaNode;
     node->start = start;
-    node->end = static_cast<char*>(emptyLine) + 1;
+    node->end = emptyLine + 1;
     node->name = xstrdup(name);
     node->next = head;
     node->scan = scanStanza(start, node->end);
@@ -362,42 +387,64 @@ void loadStanzaAttributes(const char* name) {
   normalizeEmptyLines();
   resolveStanzaChain(name);
 
-  // Every stanza was scanned once; the occurrences are sorted by row here, in
-  // chain order and text order, so each attribute's merge reads only its own.
+  // Every stanza was scanned once; the occurrences are sorted by row here
+  // (counted, then placed), in chain order and text order, so each
+  // attribute's merge reads only its own.
   struct Entry {
     const AttributeOccurrence* occurrence;
     const StanzaNode* stanza;
   };
-  std::vector<std::vector<Entry>> byRow(ATTRIBUTE_COUNT);
+  std::size_t rowStarts[ATTRIBUTE_COUNT + 1] = {};
+  for (const StanzaNode* node = stanzaChain; node != nullptr; node = node->next)
+    for (const AttributeOccurrence& occurrence : node->scan->occurrences) ++rowStarts[occurrence.row + 1];
+  for (int row = 0; row < ATTRIBUTE_COUNT; ++row) rowStarts[row + 1] += rowStarts[row];
+  std::vector<Entry> entries(rowStarts[ATTRIBUTE_COUNT]);
+  std::size_t placed[ATTRIBUTE_COUNT];
+  std::memcpy(placed, rowStarts, sizeof placed);
   for (const StanzaNode* node = stanzaChain; node != nullptr; node = node->next)
     for (const AttributeOccurrence& occurrence : node->scan->occurrences)
-      byRow[occurrence.row].push_back({&occurrence, node});
+      entries[placed[occurrence.row]++] = {&occurrence, node};
 
   for (int row = 0; row < ATTRIBUTE_COUNT; ++row) {
-    AttributeMerge merge;
-    for (const Entry& entry : byRow[row]) {
-      const AttributeOccurrence& occurrence = *entry.occurrence;
-      if (occurrence.mode == MODE_MALFORMED) {
-        printMessage(MSG_BAD_ATTRIBUTE_LINE, SEV_SEVERE, entry.stanza->name,
+    ConfigAttribute& attribute = AttributeTable[row];
+    attribute.value = nullptr;
+    attribute.valueEnd = nullptr;
+    const Entry* first = entries.data() + rowStarts[row];
+    const Entry* last = entries.data() + rowStarts[row + 1];
+    for (const Entry* entry = first; entry != last; ++entry) {
+      if (entry->occurrence->mode == MODE_MALFORMED) {
+        printMessage(MSG_BAD_ATTRIBUTE_LINE, SEV_SEVERE, entry->stanza->name,
                      AttributeTable[row].name);
         cleanupAndExit(41);
       }
-      if (occurrence.length == 0) continue;
-      bool system = inSystemFile(entry.stanza->start);
-      int mode = system && row != ROW_OPTIONS ? MODE_SYSTEM : occurrence.mode;
-      bool isDefault = system && std::strstr(entry.stanza->name, DefaultStanzaMark) != nullptr;
-      mergeAttributeValue(merge, mode, occurrence.value, occurrence.length, isDefault);
     }
-    ConfigAttribute& attribute = AttributeTable[row];
+    const char* value = nullptr;
+    std::size_t length = 0;
+    std::string merged;
+    if (last - first == 1) {
+      // Alone, an occurrence is the value whatever its operator.
+      value = first->occurrence->value;
+      length = first->occurrence->length;
+    } else if (last - first > 1) {
+      AttributeMerge merge;
+      for (const Entry* entry = first; entry != last; ++entry) {
+        const AttributeOccurrence& occurrence = *entry->occurrence;
+        if (occurrence.length == 0) continue;
+        bool system = inSystemFile(entry->stanza->start);
+        int mode = system && row != ROW_OPTIONS ? MODE_SYSTEM : occurrence.mode;
+        bool isDefault = system && std::strstr(entry->stanza->name, DefaultStanzaMark) != nullptr;
+        mergeAttributeValue(merge, mode, occurrence.value, occurrence.length, isDefault);
+      }
+      if (!merge.present) continue;
+      merged = mergedValue(merge);
+      value = merged.data();
+      length = merged.size();
+    }
     // A NUL byte in the file ends the value as its readers see it.
-    std::string value = mergedValue(merge);
-    std::size_t length = std::strlen(value.c_str());
-    if (merge.present && length > 0) {
-      attribute.value = xstrdup(value.c_str());
+    if (value != nullptr) length = strnlen(value, length);
+    if (length > 0) {
+      attribute.value = copyText(value, length);
       attribute.valueEnd = attribute.value + length - 1;
-    } else {
-      attribute.value = nullptr;
-      attribute.valueEnd = nullptr;
     }
   }
 }

@@ -70,6 +70,11 @@ void preparePiece(int piece) {
   if (listingPieces[piece] != nullptr) return;
   char* name = xstrdup(std::string(listingBase) + kPieceLetters[piece] + "." + kListingSuffix);
   checkNameLength(name);
+  if (temporariesNamedOnly()) {
+    registerTempFile(-1, name);
+    listingPieces[piece] = name;
+    return;
+  }
   int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
   if (fd < 0) {
     std::free(name);
@@ -82,7 +87,8 @@ void preparePiece(int piece) {
 
 // A piece counts only when a step wrote something into it: the driver made it empty.
 FILE* openPiece(const char* name) {
-  if (name == nullptr) return nullptr;
+  // A piece only named (under -#) is empty: what lies under its name is not ours.
+  if (name == nullptr || isNamedOnly(name)) return nullptr;
   FILE* piece = std::fopen(name, "r");
   if (piece == nullptr) return nullptr;
   struct stat status;
@@ -114,8 +120,9 @@ void removeListingPieces() {
   for (char*& piece : listingPieces) {
     if (piece == nullptr) continue;
     char* name = piece;
+    bool named = isNamedOnly(name);
     releaseTempFileRecord(name);
-    if (!keepTemporaries) (void)unlink(name);
+    if (!keepTemporaries && !named) (void)unlink(name);
     piece = nullptr;
     std::free(name);
   }

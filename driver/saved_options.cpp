@@ -28,7 +28,7 @@ const char kEnvironmentTag[] = "env";
 const char kUserConfigSetting[] = "ZQC_USR_CONFIG=";
 const char kVersionTag[] = "version";
 
-// Through a copy of the descriptor makeTempFile registered, so the file is
+// Through a copy of the descriptor createTempFile registered, so the file is
 // not opened again by its name in a shared directory.
 bool writeWhole(int fd, const std::string& text) {
   std::size_t written = 0;
@@ -96,11 +96,12 @@ std::string savedOptionsText(DriverCommandLineProcessor& processor) {
 void writeSaveOptFiles(DriverCommandLineProcessor& processor) {
   // Each name is kept at once: the exit routine removes the file even when
   // writing it failed.
-  saveOptionsFile = makeTempFile(kOptionsFilePrefix);
+  // Written now, and named on the front end's command line also under -#.
+  saveOptionsFile = createTempFile(kOptionsFilePrefix);
   if (writeTempFileText(saveOptionsFile, savedOptionsText(processor)))
     addToOptionList(PROG_C_FRONT_END, xstrdup(std::string(kSaveOptFileOption) + saveOptionsFile));
 
-  saveVersionFile = makeTempFile(kVersionFilePrefix);
+  saveVersionFile = createTempFile(kVersionFilePrefix);
   if (writeTempFileText(saveVersionFile, versionFileText()))
     addToOptionList(PROG_C_FRONT_END, xstrdup(std::string(kSaveVersionFileOption) + saveVersionFile));
 }

@@ -218,7 +218,8 @@ void startUp(int argc, char** argv) {
   readLinkerEnvironment();
   exportToolEnvironment();
   testOptions = std::getenv(kTestOptionsVariable);
-  for (int i = 0; i < 3; ++i) intermediateFiles[i] = makeTempFile(kIntermediatePrefixes[i]);
+  // Named now, made once the walk has shown whether anything will run.
+  for (int i = 0; i < 3; ++i) intermediateFiles[i] = nameTempFile(kIntermediatePrefixes[i]);
   readObjectMode();
   installInterruptHandlers();
   chooseConfiguration(commandName, workingCount, workingVector);
@@ -238,4 +239,9 @@ void readAndCheckConfiguration() {
 
 void saveOptionsIfRequested() {
   if (saveOptRequested) writeSaveOptFiles(*commandLineProcessor);
+}
+
+void makeIntermediateFiles() {
+  if (temporariesNamedOnly()) return;
+  for (char* name : intermediateFiles) makeNamedTempFile(name);
 }

@@ -2,9 +2,12 @@
 #include "temp_files.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +35,14 @@ const char SHOW_RMDIR[] = "rmdir: %s\n";
 char* tempDirectory = nullptr;
 bool tempDirectoryChosen = false;
 
+// The letters mkstemp draws its six from.
+const char NAME_LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+const std::size_t NAME_LETTER_COUNT = sizeof NAME_LETTERS - 1;
+std::uint64_t nameState = 0;
+// Whether a file may be made in the temporary directory: asked once, for
+// the first name given without a file.
+bool directoryChecked = false;
+
 void chooseTempDirectory() {
   tempDirectoryChosen = true;
   const char* value = std::getenv("TMPDIR");
@@ -39,16 +50,52 @@ void chooseTempDirectory() {
     tempDirectory = xstrdup(value);
 }
 
-}  // namespace
-
-char* makeTempFile(const char* prefix) {
+const char* chosenTempDirectory() {
   if (!tempDirectoryChosen) chooseTempDirectory();
-  const char* directory = tempDirectory != nullptr ? tempDirectory : DEFAULT_TEMP_DIRECTORY;
+  return tempDirectory != nullptr ? tempDirectory : DEFAULT_TEMP_DIRECTORY;
+}
 
+[[noreturn]] void tempFileFailed() {
+  printMessage(MSG_TEMP_FILE, SEV_SEVERE);
+  cleanupAndExit(253);
+}
+
+// The template "directory/prefixXXXXXX" in a buffer of exactly its size.
+char* tempNameTemplate(const char* prefix) {
+  const char* directory = chosenTempDirectory();
   std::size_t size = std::strlen(directory) + 1 + std::strlen(prefix) + sizeof TEMP_NAME_SUFFIX;
   char* name = static_cast<char*>(xmalloc(size));
+  std::snprintf(name, size, "%s/%s%s", directory, prefix, TEMP_NAME_SUFFIX);
+  return name;
+}
+
+// Six new letters at the end of `name`. The names need not be secret: a file
+// is only ever made under one with O_EXCL.
+void drawNameLetters(char* name) {
+  if (nameState == 0 && getrandom(&nameState, sizeof nameState, GRND_NONBLOCK) != sizeof nameState)
+    nameState = static_cast<std::uint64_t>(getpid()) << 32 ^ reinterpret_cast<std::uintptr_t>(&nameState);
+  nameState |= 1;
+  char* letters = name + std::strlen(name) - (sizeof TEMP_NAME_SUFFIX - 1);
+  for (std::size_t i = 0; i < sizeof TEMP_NAME_SUFFIX - 1; ++i) {
+    nameState ^= nameState << 13;
+    nameState ^= nameState >> 7;
+    nameState ^= nameState << 17;
+    letters[i] = NAME_LETTERS[nameState % NAME_LETTER_COUNT];
+  }
+}
+
+}  // namespace
+
+bool temporariesNamedOnly() { return dryRun && !keepTemporaries; }
+
+char* makeTempFile(const char* prefix) {
+  return temporariesNamedOnly() ? nameTempFile(prefix) : createTempFile(prefix);
+}
+
+char* createTempFile(const char* prefix) {
+  char* name = tempNameTemplate(prefix);
   for (int attempt = 0; attempt < TEMP_FILE_ATTEMPTS; ++attempt) {
-    std::snprintf(name, size, "%s/%s%s", directory, prefix, TEMP_NAME_SUFFIX);
+    std::memset(name + std::strlen(name) - (sizeof TEMP_NAME_SUFFIX - 1), 'X', sizeof TEMP_NAME_SUFFIX - 1);
     int fd = mkstemp(name);
     if (fd >= 0) {
       registerTempFile(fd, name);
@@ -56,14 +103,56 @@ char* makeTempFile(const char* prefix) {
     }
   }
   std::free(name);
-  printMessage(MSG_TEMP_FILE, SEV_SEVERE);
-  cleanupAndExit(253);
+  tempFileFailed();
+}
+
+char* nameTempFile(const char* prefix) {
+  char* name = tempNameTemplate(prefix);
+  if (!directoryChecked) {
+    directoryChecked = true;
+    if (access(chosenTempDirectory(), W_OK | X_OK) != 0) {
+      std::free(name);
+      tempFileFailed();
+    }
+  }
+  struct stat status;
+  for (int attempt = 0; attempt < TEMP_FILE_ATTEMPTS; ++attempt) {
+    drawNameLetters(name);
+    if (lstat(name, &status) != 0 && errno == ENOENT) {
+      registerTempFile(-1, name);
+      return name;
+    }
+  }
+  std::free(name);
+  tempFileFailed();
+}
+
+void makeNamedTempFile(char* name) {
+  TempFileRecord* record = findTempFileRecord(name);
+  if (record == nullptr || record->fd >= 0) return;
+  for (int attempt = 0; attempt < TEMP_FILE_ATTEMPTS; ++attempt) {
+    int fd = open(record->name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      record->fd = fd;
+      std::strcpy(name, record->name);
+      return;
+    }
+    if (errno != EEXIST) break;
+    // Taken since it was named, before anything showed the name.
+    drawNameLetters(record->name);
+  }
+  tempFileFailed();
+}
+
+bool isNamedOnly(const char* name) {
+  const TempFileRecord* record = findTempFileRecord(name);
+  return record != nullptr && record->fd < 0;
 }
 
 void registerTempFile(int fd, const char* name) {
   // The descriptor is the driver's alone: no step program may inherit it.
   // fcntl fails only on a descriptor that is not open, which cannot leak.
-  (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
+  if (fd >= 0) (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
   if (findTempFileRecord(name) != nullptr) return;
   TempFileRecord* record = static_cast<TempFileRecord*>(xmalloc(sizeof(TempFileRecord)));
   record->fd = fd;
@@ -88,12 +177,17 @@ void releaseTempFileRecord(const char* name) {
   else
     tempFileRegistry = record->next;
   if (record->next != nullptr) record->next->prev = record->prev;
-  close(record->fd);
+  if (record->fd >= 0) close(record->fd);
   std::free(record->name);
   std::free(record);
 }
 
 namespace {
+
+void showRemoval(const char* name) {
+  std::printf(shellDisplay ? SHOW_RM : SHOW_UNLINK, name);
+  std::fflush(stdout);
+}
 
 // Under -# the line is shown and only a file that the driver made itself is
 // removed: a dry run leaves the temporary directory as it found it.
@@ -102,10 +196,7 @@ void unlinkShown(const char* name, bool driverMade) {
     unlink(name);
     return;
   }
-  if (access(name, W_OK) == 0) {
-    std::printf(shellDisplay ? SHOW_RM : SHOW_UNLINK, name);
-    std::fflush(stdout);
-  }
+  if (access(name, W_OK) == 0) showRemoval(name);
   if (!dryRun || driverMade) unlink(name);
 }
 
@@ -113,9 +204,17 @@ void unlinkShown(const char* name, bool driverMade) {
 
 void removeFile(const char* name) {
   if (name == nullptr) return;
-  bool driverMade = findTempFileRecord(name) != nullptr;
+  const TempFileRecord* record = findTempFileRecord(name);
+  bool driverMade = record != nullptr;
+  // A name without its file stands for the empty file it would be: the line
+  // is shown as for that file, and nothing of that name is touched.
+  bool namedOnly = record != nullptr && record->fd < 0;
   releaseTempFileRecord(name);
   if (keepTemporaries) return;
+  if (namedOnly) {
+    if (commandsShown()) showRemoval(name);
+    return;
+  }
   unlinkShown(name, driverMade);
 }
 
@@ -129,7 +228,7 @@ void removeRemainingTemporaries() {
     // Only while the name is still the file made: a temporary moved into
     // place (or its name taken since) is no longer ours to remove.
     struct stat made, named;
-    if (!keepTemporaries && fstat(record->fd, &made) == 0 && lstat(record->name, &named) == 0 &&
+    if (!keepTemporaries && record->fd >= 0 && fstat(record->fd, &made) == 0 && lstat(record->name, &named) == 0 &&
         made.st_dev == named.st_dev && made.st_ino == named.st_ino)
       unlink(record->name);
     releaseTempFileRecord(record->name);

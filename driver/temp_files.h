@@ -13,7 +13,18 @@ extern TempFileRecord* tempFileRegistry;
 // -qkeeptmp: files are released from the registry but not deleted.
 extern int keepTemporaries;
 
+// A new empty registered file; under -# without -qkeeptmp, where no step
+// reads or writes it, only a name (nameTempFile).
 char* makeTempFile(const char* prefix);
+// Always the file, for a temporary the driver writes itself.
+char* createTempFile(const char* prefix);
+// A registered name, as mkstemp would choose it, without its file (the
+// record's fd is -1); makeNamedTempFile makes the file, drawing a new name
+// in place when the name was taken since.
+char* nameTempFile(const char* prefix);
+void makeNamedTempFile(char* name);
+bool isNamedOnly(const char* name);
+bool temporariesNamedOnly();
 void registerTempFile(int fd, const char* name);
 TempFileRecord* findTempFileRecord(const char* name);
 void releaseTempFileRecord(const char* name);

@@ -1,7 +1,7 @@
 // The nine members of the xml and html groups: one class template per
 // record kind, instantiated once per group and member.
 #pragma once
-#include <iostream>
+#include <cstdio>
 #include <string>
 #include <vector>
 #include "Interface/BooleanOption.h"
@@ -49,7 +49,8 @@ class ContentOption : public BooleanOption<ContentOption<Group, Member>> {
 
   void dump() const {
     if (!this->getInfo().isSpecified()) return;
-    std::cout << GroupMemberRows[Member].label[Group] << (this->getValue() ? "true" : "false") << std::endl;
+    std::printf("%s%s\n", GroupMemberRows[Member].label[Group], this->getValue() ? "true" : "false");
+    std::fflush(stdout);
   }
 };
 
@@ -93,9 +94,9 @@ class VersionMemberOption : public EnumOption<VersionMemberOption<Group>> {
 
   void dump() const {
     if (!this->getInfo().isSpecified()) return;
-    std::cout << GroupMemberRows[Version].label[Group] << static_cast<int>(this->getValue()) << " -- "
-              << findValueName(this->getValueTable(), PlainWordSyntax, static_cast<int>(this->getValue()))
-              << " -- " << std::endl;
+    std::printf("%s%d -- %s -- \n", GroupMemberRows[Version].label[Group], static_cast<int>(this->getValue()),
+                findValueName(this->getValueTable(), PlainWordSyntax, static_cast<int>(this->getValue())));
+    std::fflush(stdout);
   }
 };
 

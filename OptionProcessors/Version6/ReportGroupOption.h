@@ -1,8 +1,8 @@
 // The xml and html groups of -qlistfmt: an on/off option holding the nine
 // members of its report.
 #pragma once
+#include <cstdio>
 #include <deque>
-#include <iostream>
 #include <string>
 #include <utility>
 #include "GroupMemberOptions.h"
@@ -166,7 +166,8 @@ class ReportGroupOption : public BooleanOption<ReportGroupOption<Group>> {
 
   void dump() const {
     if (this->getInfo().isSpecified()) {
-      std::cout << ReportGroupRows[Group].label << (this->getValue() ? "true" : "false") << std::endl;
+      std::printf("%s%s\n", ReportGroupRows[Group].label, this->getValue() ? "true" : "false");
+      std::fflush(stdout);
     }
     transforms_.dump();
     inlines_.dump();

@@ -117,6 +117,45 @@ TEST_F(Cleanup, TempFileThatCannotBeMadeEndsWith253) {
       testing::ExitedWithCode(253), "1501-225");
 }
 
+// A name given without its file: the removal line is shown as for the empty
+// file it stands for, and a file planted under the name since is left alone;
+// making it later takes a fresh name when the old one was taken.
+TEST_F(Cleanup, NamedTemporariesWithoutTheirFiles) {
+  int result = runInChild([&] {
+    setenv("TMPDIR", dir.c_str(), 1);
+    dryRun = 1;
+    FlagOptionTable[ROW_hash].count = 1;
+    char* named = makeTempFile("zqcL");
+    std::string prefix = dir + "/zqcL";
+    bool ok = std::strlen(named) == prefix.size() + 6 && std::strncmp(named, prefix.c_str(), prefix.size()) == 0 &&
+              !exists(named) && isNamedOnly(named) && findTempFileRecord(named)->fd == -1;
+    std::string planted = named;
+    touch(planted);
+    CaptureStdout();
+    removeFile(named);
+    ok = ok && GetCapturedStdout() == "unlink: " + planted + "\n" && exists(planted) &&
+         findTempFileRecord(named) == nullptr;
+
+    // Under -qkeeptmp a dry run makes its files, to be kept.
+    keepTemporaries = 1;
+    char* kept = makeTempFile("zqcW0");
+    ok = ok && exists(kept) && !isNamedOnly(kept);
+    keepTemporaries = 0;
+    dryRun = 0;
+
+    char* later = nameTempFile("zqcW1");
+    std::string taken = later;
+    touch(taken);
+    makeNamedTempFile(later);
+    struct stat status;
+    ok = ok && taken != later && std::strlen(later) == taken.size() && stat(later, &status) == 0 &&
+         status.st_size == 0 && (status.st_mode & 0777) == 0600 && !isNamedOnly(later) &&
+         closedOnExec(findTempFileRecord(later)->fd);
+    return ok ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
+}
+
 TEST_F(Cleanup, RegistryKeepsOneRecordPerName) {
   std::string a = dir + "/a", b = dir + "/b", c = dir + "/c";
   for (const std::string& name : {a, b, c}) touch(name);

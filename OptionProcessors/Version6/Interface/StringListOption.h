@@ -2,7 +2,7 @@
 // and the values joined with ":"; the list mode decides how a value is kept.
 #pragma once
 #include <cstdint>
-#include <iostream>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -205,9 +205,13 @@ class StringListOption : public OptionRecord<T> {
   // The dump line of a specified option: every value in brackets, then the count.
   static void dumpValue(const StringListOption& record, const char* label) {
     if (!record.getInfo().isSpecified()) return;
-    std::cout << label << " specified, value=[";
-    for (const std::string& value : record.list_) std::cout << value << "][";
-    std::cout << " Size=" << record.list_.size() << " ]" << std::endl;
+    std::printf("%s specified, value=[", label);
+    for (const std::string& value : record.list_) {
+      std::fwrite(value.data(), 1, value.size(), stdout);
+      std::fputs("][", stdout);
+    }
+    std::printf(" Size=%zu ]\n", record.list_.size());
+    std::fflush(stdout);
   }
 
   // A keyword given again without a value keeps the value it had.
