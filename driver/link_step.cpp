@@ -242,22 +242,24 @@ int compareNames(const void* a, const void* b) {
 }
 
 // Starts argv[0] through the search path, its standard output on `outputFd`
-// when that is not -1; -1 when no child was made or its program not started.
+// when that is not -1; -1 when no child was made.
 pid_t startHelper(char** argv, int outputFd, int unusedFd) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
+  pid_t pid = forkStepProcess();
+  if (pid != 0) return pid;
   if (outputFd >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, outputFd);
-    posix_spawn_file_actions_addclose(&actions, unusedFd);
+    if (dup2(outputFd, STDOUT_FILENO) < 0) _exit(kStatusNotStarted);
+    close(outputFd);
+    close(unusedFd);
     // Stripping reports nothing: a listing of a file that is no ELF file
     // (an output the linker was told to write raw) is not worth a complaint.
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    int null = open("/dev/null", O_WRONLY);
+    if (null > STDERR_FILENO) {
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
   }
-  int error = 0;
-  pid_t pid = spawnStepProcess(argv[0], argv, &actions, &error);
-  posix_spawn_file_actions_destroy(&actions);
-  return pid > 0 ? pid : -1;
+  execvp(argv[0], argv);
+  _exit(kStatusNotStarted);
 }
 
 int waitHelper(pid_t pid) {

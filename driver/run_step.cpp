@@ -152,38 +152,20 @@ void receiveInterruptSignal(int signal, siginfo_t* info, void*) {
   handleInterruptSignal(signal);
 }
 
-bool handlerIsOurs(int signalNumber) {
-  struct sigaction current;
-  if (sigaction(signalNumber, nullptr, &current) != 0) return false;
-  return (current.sa_flags & SA_SIGINFO) ? current.sa_sigaction == receiveInterruptSignal
-                                         : current.sa_handler == handleInterruptSignal;
-}
-
 // Before its exec the child must not run the driver's handler (it would clean
 // up the driver's files), nor inherit the driver's held signals; an ignored
 // signal stays ignored. `mask` is the driver's mask before the fork.
 void restoreStartingSignals(sigset_t mask) {
-  for (int signalNumber : kInterruptSignals)
-    if (handlerIsOurs(signalNumber)) std::signal(signalNumber, SIG_DFL);
+  for (int signalNumber : kInterruptSignals) {
+    struct sigaction current;
+    if (sigaction(signalNumber, nullptr, &current) != 0) continue;
+    bool ours = (current.sa_flags & SA_SIGINFO) ? current.sa_sigaction == receiveInterruptSignal
+                                                : current.sa_handler == handleInterruptSignal;
+    if (ours) std::signal(signalNumber, SIG_DFL);
+  }
   releaseHeldSignals(&mask);
   restoreSignalMask(&mask);
 }
-
-// What restoreStartingSignals does in a forked child, for a spawned one.
-void setStartingSignals(posix_spawnattr_t* attributes, sigset_t mask) {
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (int signalNumber : kInterruptSignals)
-    if (handlerIsOurs(signalNumber)) sigaddset(&defaults, signalNumber);
-  releaseHeldSignals(&mask);
-  posix_spawnattr_setsigmask(attributes, &mask);
-  posix_spawnattr_setsigdefault(attributes, &defaults);
-  posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-}
-
-// Errors of a spawn that a forked child would meet otherwise: the fork's own
-// (message 22) or an exec that execvp would retry through the shell.
-bool forkDecides(int error) { return error == EAGAIN || error == ENOMEM || error == ENOEXEC || error == ENOSYS; }
 
 // An ignored SIGCHLD (inherited at start) would make every wait fail and every
 // step look failed; the steps should not inherit it either.
@@ -223,11 +205,6 @@ void removeRunningStepOutput() {
   forgetRunningStepOutput();
 }
 
-// Starts the step: spawned, unless its standard output goes into the
-// preprocessed-output file, whose failure the child reports itself, or the
-// spawn met what only a fork tells apart. 0 after an exec failure reported.
-pid_t startStep(const char* resolved, char** argv);
-
 [[noreturn]] void runChild(const char* resolved, char** argv) {
   if (preprocessingAssembler && redirectStdout) redirectStandardOutput();
   execvp(resolved, argv);
@@ -237,21 +214,6 @@ pid_t startStep(const char* resolved, char** argv);
 void flushStandardStreams() {
   std::fflush(stdout);
   std::fflush(stderr);
-}
-
-pid_t startStep(const char* resolved, char** argv) {
-  if (!(preprocessingAssembler && redirectStdout)) {
-    int error = 0;
-    pid_t pid = spawnStepProcess(resolved, argv, nullptr, &error);
-    if (pid > 0) return pid;
-    if (!forkDecides(error)) {
-      printMessage(MSG_CANNOT_EXEC, SEV_SEVERE, resolved, systemErrorText(error));
-      return 0;
-    }
-  }
-  pid_t pid = forkStepProcess();
-  if (pid == 0) runChild(resolved, argv);
-  return pid;
 }
 
 }  // namespace
@@ -283,17 +245,12 @@ int runStep(const char* path, int program) {
   forgetRunningStepOutput();
   runningStepOutput = noted != nullptr ? noted : stepOutputFile(program, command.items);
 
-  pid_t pid = startStep(resolved, command.items);
+  pid_t pid = forkStepProcess();
   if (pid < 0) {
     printMessage(MSG_FORK_FAILED, SEV_SEVERE, systemErrorText(errno));
     cleanupAndExit(kStatusForkFailed);
   }
-  // The program could not be started: as a forked child ending with 255.
-  if (pid == 0) {
-    flushStandardStreams();
-    forgetRunningStepOutput();
-    return kStatusExecFailed;
-  }
+  if (pid == 0) runChild(resolved, command.items);
 
   int status = 0;
   bool ended = waitForChild(pid, &status);
@@ -335,24 +292,6 @@ pid_t forkStepProcess() {
     restoreStartingSignals(mask);
     return pid;
   }
-  runningStepPid = pid;
-  restoreSignalMask(&mask);
-  return pid;
-}
-
-pid_t spawnStepProcess(const char* path, char* const* argv, const posix_spawn_file_actions_t* actions,
-                       int* error) {
-  acceptChildStatuses();
-  flushStandardStreams();
-  sigset_t mask;
-  blockInterrupts(&mask);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  setStartingSignals(&attributes, mask);
-  pid_t pid = 0;
-  *error = posix_spawnp(&pid, path, actions, &attributes, argv, environ);
-  posix_spawnattr_destroy(&attributes);
-  if (*error != 0) pid = 0;
   runningStepPid = pid;
   restoreSignalMask(&mask);
   return pid;

@@ -1,7 +1,6 @@
 // Running one step program as a child process, the environment settings for
 // the steps and the interrupt handler.
 #pragma once
-#include <spawn.h>
 #include <sys/types.h>
 #include <csignal>
 
@@ -15,11 +14,6 @@ int runLinkStep(const char* path, int program, int ignored);
 // The child starts with the signal mask and dispositions the driver was
 // started with, and with its standard streams flushed.
 pid_t forkStepProcess();
-// The same child started by posix_spawnp of `path` with the file actions
-// (NULL for none): the pid, or 0 with the spawn's error in `*error`, whether
-// the child could not be made or its program could not be started.
-pid_t spawnStepProcess(const char* path, char* const* argv, const posix_spawn_file_actions_t* actions,
-                       int* error);
 
 // Waits for the child `pid` and stores its status; false when it cannot be
 // waited for. Interrupts are let through only while this waits.

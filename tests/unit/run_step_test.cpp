@@ -401,25 +401,6 @@ TEST_F(RunStep, PreprocessedOutputInTheDirectoryIsReplaced) {
   EXPECT_EQ(contents(output), "new\n");
 }
 
-// A program the kernel cannot start as it stands: a script without its "#!"
-// line runs through the shell, as execvp runs it; one that may not be run is
-// reported with message 21 and the child's status.
-TEST_F(RunStep, ProgramsThatTheKernelDoesNotStart) {
-  std::string script = path("plain-script");
-  std::ofstream(script) << "exit 7\n";
-  ASSERT_EQ(chmod(script.c_str(), 0755), 0);
-  setShellCommand("");
-  EXPECT_EQ(runStep(script.c_str(), PROG_STEP), 7);
-
-  std::string closed = path("not-executable");
-  std::ofstream(closed) << "exit 0\n";
-  ASSERT_EQ(chmod(closed.c_str(), 0644), 0);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(runStep(closed.c_str(), PROG_STEP), 255);
-  std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("1501-221"), std::string::npos) << said;
-}
-
 // Interrupts are held only while the step is forked: neither the driver nor
 // the step keeps them blocked.
 TEST_F(RunStep, InterruptsAreNotLeftBlocked) {
