@@ -60,29 +60,26 @@ ATTRIBUTE_LINES = [
     "\toptions = -qlistfmt=xml,-D_X=1",
     "\toptions = -qnoautoconfig,-O2, -qarch=auto",
     "\toptions = -Wl\\,x,-qoptfile=opts",
-    "\toptions = noDash",
-    "\toptions = -G",
-    "\toptions = -Wz,-x",
-    "\toptions = -F",
-    "\tcppcomp = ",
-    "\tmodes_configure = 64",
+    "\toptions = -qsaveopt,-qtemplateregistry=reg",
     "\tmodes_configure = 32",
     "\tuse = DEFLT",
     "\tuse = zqc",
     "\tlibraries += -lzq",
     "\tlibraries -= -lpre",
     "\tldopt = \"-z,now\"",
-    "\tldopt = z",
     "\tcodeopt = \"-x\"",
     "\tgcc_libs = $gcc_path,$gcc_path_64," + "x" * 300,
     "\tcrt := /lib/crt0.o",
-    "\tas",
     "\tos_variant = sles",
     "\tos_major = 11",
     "\tos_minor = 2",
     "\tgcc_version = 4.1.2",
-    "\tgcc_version = x",
     "* a comment",
+]
+# Lines that end the run at the configuration: a few, so most runs get further.
+FATAL_ATTRIBUTE_LINES = [
+    "\toptions = noDash", "\toptions = -G", "\toptions = -Wz,-x", "\toptions = -F",
+    "\tcppcomp = ", "\tmodes_configure = 64", "\tas", "\tldopt = z", "\tgcc_version = x",
     "\tdefaultmsg = /nonexistent",
 ]
 WORDS = [
@@ -138,12 +135,18 @@ def mutate_text(rng, text):
 
 def generate(rng):
     """One input: invocation name, argument words, configuration, options file."""
+    name = rng.choice(INVOCATIONS)
     lines = list(BASE_CONFIGURATION)
-    for stanza in rng.sample(STANZAS, rng.randint(1, len(STANZAS))):
+    stanzas = rng.sample(STANZAS, rng.randint(1, len(STANZAS)))
+    if name not in stanzas and rng.random() < 0.9:
+        stanzas.append(name)
+    for stanza in stanzas:
         lines.append(stanza + ":")
         lines.append("\tuse = DEFLT")
         for _ in range(rng.randint(0, 3)):
             lines.append(rng.choice(ATTRIBUTE_LINES))
+        if rng.random() < 0.1:
+            lines.append(rng.choice(FATAL_ATTRIBUTE_LINES))
         lines.append("")
     for _ in range(rng.randint(0, 2)):
         i = rng.randrange(len(lines))
@@ -158,11 +161,13 @@ def generate(rng):
     for i in range(len(words)):
         if rng.random() < 0.2:
             words[i] = mutate_text(rng, words[i])
+    if rng.random() < 0.7:
+        words.insert(rng.randint(0, len(words)), rng.choice(list(FILES)))
     words = [w.replace("\0", "") for w in words]
     options = [rng.choice(OPTIONS_FILE_LINES) for _ in range(rng.randint(0, 4))]
     if options and rng.random() < 0.3:
         options[0] = mutate_text(rng, options[0])
-    return {"name": rng.choice(INVOCATIONS), "words": words,
+    return {"name": name, "words": words,
             "configuration": "\n".join(lines) + "\n", "options": "\n".join(options) + "\n"}
 
 
@@ -262,6 +267,8 @@ def main():
                 if found:
                     findings += 1
                     print("finding: %s" % found[0], file=sys.stderr)
+                if runs % 10000 == 0:
+                    print("whole runs: %d runs, %d findings so far" % (runs, findings), flush=True)
     print("whole runs: %d runs, %d findings" % (runs, findings))
     return 1 if findings else 0
 
