@@ -56,6 +56,9 @@ std::string writeScratchFile(const char* name, const void* data, std::size_t siz
   return path;
 }
 
-void silenceStandardOutput() {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+  scratchDirectory();
+  if (prepareTarget) prepareTarget();
+  return 0;
 }

@@ -15,6 +15,8 @@ struct FatalExit {
 const std::string& scratchDirectory();
 // Writes the bytes to `name` in the scratch directory; its path.
 std::string writeScratchFile(const char* name, const void* data, std::size_t size);
-// Standard output goes nowhere; the driver's messages on standard error are
-// silenced by the fuzzer's -close_fd_mask=2, which keeps its own reports.
-void silenceStandardOutput();
+// The fuzzer's start (LLVMFuzzerInitialize, here for every target): standard
+// output goes nowhere (the driver's messages on standard error are silenced
+// by the fuzzer's -close_fd_mask=2, which keeps its own reports), the scratch
+// directory is made, then the target's own preparing, if it has any.
+__attribute__((weak)) void prepareTarget();

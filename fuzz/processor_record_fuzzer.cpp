@@ -13,12 +13,10 @@ namespace {
 const std::size_t kRecordSize = 200;
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  silenceStandardOutput();
+void prepareTarget() {
   std::string path = writeScratchFile("systemcfg", "", 0);
   setenv("ZQ_TEST_SYSTEMCFG", path.c_str(), 1);
   initializeOptionLists();
-  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -19,12 +19,6 @@ extern "C" int __wrap__Z16compileCppSourcePc(char* source) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  silenceStandardOutput();
-  scratchDirectory();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static char* path = nullptr;
   std::string written = writeScratchFile("tempinc.reg", data, size);
