@@ -8,7 +8,8 @@ statuses of the exit table are normal outcomes; a signal, a sanitizer report,
 another status, a run over the time limit or a file left in TMPDIR is a
 finding, kept under the output directory with what reproduces it. Under -#
 the driver makes its own temporaries and shows their removal ("unlink: " or
-"rm " and the name) without removing them: those shown are expected.
+"rm " and the name) without removing them: those shown are expected, and
+every file is under -qkeeptmp.
 
     whole_run.py --driver build-fuzz/bin/zqc [--runs N | --seconds S] [--seed K]
                  [--jobs J] [--out DIR] [--catalog FILE]
@@ -17,6 +18,7 @@ import argparse
 import concurrent.futures
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -27,6 +29,7 @@ EXIT_TABLE = {0, 1, 40, 41, 249, 250, 251, 252, 253, 254, 255}
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "runtime error:", "ERROR: LeakSanitizer",
                    "ERROR: UndefinedBehaviorSanitizer")
 TIME_LIMIT = 5
+KEEP_TEMPORARIES = re.compile(r"-q\s*keeptmp")
 INVOCATIONS = ["zqc", "zqC", "zqc++", "cc", "c89", "c99", "zqupc"]
 
 BASE_CONFIGURATION = [
@@ -213,7 +216,8 @@ def run_one(driver_dir, catalog, case, keep_dir):
                 kind = "sanitizer report"
             elif status not in EXIT_TABLE:
                 kind = "status %d" % status
-            elif left:
+            elif left and not any(KEEP_TEMPORARIES.search(text) for text in
+                                  case["words"] + [case["options"], case["configuration"]]):
                 kind = "left in TMPDIR: " + " ".join(left)
             else:
                 return None
