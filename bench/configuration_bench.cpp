@@ -1,9 +1,14 @@
-// readConfiguration on a generated file of a few hundred stanzas and
-// thousands of attribute lines, and on the sample configuration.
+// readConfiguration on a generated file of 1,000 stanzas and thousands of
+// attribute lines, and on the toolchain configuration of the build tree (the
+// sample configuration where no toolchain was configured). Medians of ten
+// repetitions.
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -19,7 +24,7 @@
 
 namespace {
 
-const int kStanzas = 400;
+const int kStanzas = 1000;
 const int kAttributesPerStanza = 16;
 
 // Stanza i uses stanza i - 1 for the last eight, so the chain is nine deep
@@ -55,12 +60,40 @@ struct TemporaryFile {
   std::string path;
 };
 
-std::string samplePath() {
+std::string configurationPath() {
   char exe[4096];
   ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n <= 0) std::abort();
-  std::string path(exe, static_cast<std::size_t>(n));
-  return path.substr(0, path.rfind('/')) + "/../etc/kel.cfg";
+  std::string buildDir(exe, static_cast<std::size_t>(n));
+  buildDir = buildDir.substr(0, buildDir.rfind('/')) + "/..";
+  std::string toolchain = buildDir + "/toolchain/kel.cfg";
+  return access(toolchain.c_str(), R_OK) == 0 ? toolchain : buildDir + "/etc/kel.cfg";
+}
+
+// One read in a child of its own: what the driver keeps of a read for its
+// one run dies with the child, and the time sent back is the read's alone.
+double readInChild(DriverCommandLineProcessor& processor) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) std::abort();
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child < 0) std::abort();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    auto start = std::chrono::steady_clock::now();
+    parsingConfigurationOptions = 1;
+    readConfiguration(processor);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    _exit(write(pipeEnds[1], &seconds, sizeof seconds) == sizeof seconds ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  double seconds = -1;
+  bool received = read(pipeEnds[0], &seconds, sizeof seconds) == sizeof seconds;
+  close(pipeEnds[0]);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !received || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    std::abort();
+  return seconds;
 }
 
 void runReads(benchmark::State& state, const std::string& file, const char* stanza) {
@@ -71,16 +104,7 @@ void runReads(benchmark::State& state, const std::string& file, const char* stan
   char program[] = "zqc";
   char* argv[] = {program, nullptr};
   DriverCommandLineProcessor processor(1, argv, 1, 8, &driverErrorHandler);
-  for (auto _ : state) {
-    parsingConfigurationOptions = 1;
-    stanzaOptions.clear();
-    readConfiguration(processor);
-    benchmark::DoNotOptimize(AttributeTable[0].value);
-    // The driver keeps these for its one run; here each run frees its own.
-    std::free(configText);
-    for (int i = 0; i < ATTRIBUTE_COUNT; ++i) std::free(AttributeTable[i].value);
-    for (int i = 0; i < PROGRAM_COUNT; ++i) clearOptionList(i);
-  }
+  for (auto _ : state) state.SetIterationTime(readInChild(processor));
 }
 
 void BM_ReadLargeConfiguration(benchmark::State& state) {
@@ -88,13 +112,15 @@ void BM_ReadLargeConfiguration(benchmark::State& state) {
   static const std::string stanza = "s" + std::to_string(kStanzas - 1);
   runReads(state, file.path, stanza.c_str());
 }
-BENCHMARK(BM_ReadLargeConfiguration)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadLargeConfiguration)
+    ->UseManualTime()->Repetitions(10)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
-void BM_ReadSampleConfiguration(benchmark::State& state) {
-  static const std::string file = samplePath();
+void BM_ReadBuildConfiguration(benchmark::State& state) {
+  static const std::string file = configurationPath();
   runReads(state, file, "zqc");
 }
-BENCHMARK(BM_ReadSampleConfiguration)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadBuildConfiguration)
+    ->UseManualTime()->Repetitions(10)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,16 +1,19 @@
 // The driver's own cost on a real compile: the CPU time of the zqc process
 // itself (not of its steps) for "zqc -c hello.c" and for a link of ten
 // objects, next to the cross gcc driver's own CPU time for the same work,
-// measured in one run and given as ratios.
+// measured in one run and given as ratios of medians. After a warm-up run of
+// each, the two drivers run in turn, so that both see the same machine state.
 //
 //   real_compile_bench [--zqc PATH] [--config PATH] [--gcc PATH] [--runs N]
 //
 // Defaults: the zqc and the toolchain configuration of the build tree this
-// program lies in, powerpc-linux-gnu-gcc from the search path, 20 runs.
+// program lies in, powerpc-linux-gnu-gcc found once on the search path and
+// then started by its full path (as zqc starts its steps), 21 runs.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +75,28 @@ std::string directoryOf(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+// The program's full path: a name without a slash is looked up on PATH.
+std::string fullPath(const std::string& program) {
+  if (program.find('/') != std::string::npos) return program;
+  const char* path = std::getenv("PATH");
+  std::string directories = path ? path : "";
+  for (std::size_t start = 0;;) {
+    std::size_t colon = directories.find(':', start);
+    std::string directory = directories.substr(start, colon - start);
+    std::string candidate = (directory.empty() ? "." : directory) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string::npos) failWith(program + " is not on PATH");
+    start = colon + 1;
+  }
+}
+
+double medianMicroseconds(std::vector<long long> nanoseconds) {
+  std::sort(nanoseconds.begin(), nanoseconds.end());
+  std::size_t n = nanoseconds.size();
+  long long middle = n % 2 ? 2 * nanoseconds[n / 2] : nanoseconds[n / 2 - 1] + nanoseconds[n / 2];
+  return middle / 2000.0;
+}
+
 struct Workload {
   const char* name;
   Words zqc, gcc;
@@ -87,7 +112,7 @@ int main(int argc, char** argv) {
   std::string buildDir = directoryOf(directoryOf(self));
   std::string zqc = buildDir + "/bin/zqc", config = buildDir + "/toolchain/kel.cfg";
   std::string gcc = "powerpc-linux-gnu-gcc";
-  int runs = 20;
+  int runs = 21;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string option = argv[i];
     if (option == "--zqc") zqc = argv[i + 1];
@@ -100,6 +125,7 @@ int main(int argc, char** argv) {
     }
   }
   if (runs < 1) runs = 1;
+  gcc = fullPath(gcc);
   if (setenv("ZQ_CONFIG", config.c_str(), 1) != 0) fail("setenv");
 
   const char* tmp = std::getenv("TMPDIR");
@@ -130,17 +156,18 @@ int main(int argc, char** argv) {
   workloads[1].zqc.insert(workloads[1].zqc.end(), {"-o", "prog"});
   workloads[1].gcc.insert(workloads[1].gcc.end(), {"-o", "prog"});
 
-  std::printf("%-22s %14s %14s %8s   (own CPU time per run, %d runs each)\n", "work", "zqc", "gcc", "ratio",
+  std::printf("%-22s %14s %14s %8s   (median own CPU time, %d runs each)\n", "work", "zqc", "gcc", "ratio",
               runs);
   std::fflush(stdout);
   for (const Workload& work : workloads) {
-    long long zqcTotal = 0, gccTotal = 0;
-    // Alternate the two drivers so that both see the same machine state.
+    ownCpuNanoseconds(work.zqc, dir);
+    ownCpuNanoseconds(work.gcc, dir);
+    std::vector<long long> zqcTimes, gccTimes;
     for (int run = 0; run < runs; ++run) {
-      zqcTotal += ownCpuNanoseconds(work.zqc, dir);
-      gccTotal += ownCpuNanoseconds(work.gcc, dir);
+      zqcTimes.push_back(ownCpuNanoseconds(work.zqc, dir));
+      gccTimes.push_back(ownCpuNanoseconds(work.gcc, dir));
     }
-    double zqcMicros = zqcTotal / 1000.0 / runs, gccMicros = gccTotal / 1000.0 / runs;
+    double zqcMicros = medianMicroseconds(zqcTimes), gccMicros = medianMicroseconds(gccTimes);
     std::printf("%-22s %11.0f us %11.0f us %8.2f\n", work.name, zqcMicros, gccMicros, zqcMicros / gccMicros);
   }
 

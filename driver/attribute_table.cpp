@@ -1,9 +1,8 @@
 // The attribute table: 143 names in gathering order, and their lookup.
 #include "attribute_table.h"
 
+#include <cstdint>
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
 
 ConfigAttribute AttributeTable[ATTRIBUTE_COUNT + 1] = {
     {"options", nullptr, nullptr, 1}, {"options32", nullptr, nullptr, 0},
@@ -76,14 +75,46 @@ ConfigAttribute AttributeTable[ATTRIBUTE_COUNT + 1] = {
     {"use", nullptr, nullptr, 0},
     {nullptr, nullptr, nullptr, 0}};
 
+namespace {
+
+// Open addressing over four times the rows, built on the first lookup: one
+// array of row numbers, no allocation.
+const std::size_t kSlotCount = 1024;
+static_assert(kSlotCount >= 4 * ATTRIBUTE_COUNT && (kSlotCount & (kSlotCount - 1)) == 0);
+short attributeSlots[kSlotCount];  // row + 1; 0 is an empty slot
+bool attributeSlotsBuilt = false;
+
+std::size_t hashName(const char* name, std::size_t length) {
+  std::uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < length; ++i)
+    hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;
+  return hash & (kSlotCount - 1);
+}
+
+// The slot holding the row named by the `length` characters at `name`, or
+// the empty slot where it would go.
+std::size_t findSlot(const char* name, std::size_t length) {
+  std::size_t slot = hashName(name, length);
+  for (; attributeSlots[slot] != 0; slot = (slot + 1) & (kSlotCount - 1)) {
+    const char* candidate = AttributeTable[attributeSlots[slot] - 1].name;
+    if (std::strncmp(candidate, name, length) == 0 && candidate[length] == '\0') break;
+  }
+  return slot;
+}
+
+void buildAttributeSlots() {
+  for (int i = 0; AttributeTable[i].name != nullptr; ++i) {
+    std::size_t slot = findSlot(AttributeTable[i].name, std::strlen(AttributeTable[i].name));
+    if (attributeSlots[slot] == 0) attributeSlots[slot] = static_cast<short>(i + 1);
+  }
+  attributeSlotsBuilt = true;
+}
+
+}  // namespace
+
 int findAttribute(const char* name, std::size_t length) {
-  static const std::unordered_map<std::string_view, int> rows = [] {
-    std::unordered_map<std::string_view, int> map;
-    for (int i = 0; AttributeTable[i].name != nullptr; ++i) map.emplace(AttributeTable[i].name, i);
-    return map;
-  }();
-  auto found = rows.find(std::string_view(name, length));
-  return found == rows.end() ? -1 : found->second;
+  if (!attributeSlotsBuilt) buildAttributeSlots();
+  return attributeSlots[findSlot(name, length)] - 1;
 }
 
 const char* attributeValue(const char* name) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "programs.h"
 #include "q_options.h"
 #include "run_state.h"
+#include "run_step.h"
 #include "saved_options.h"
 #include "support.h"
 #include "temp_files.h"
@@ -34,6 +36,19 @@ bool objectsAreKept() {
          optionCount(ROW_P) > 0 || optionCount(ROW_nc) > 0 || syntaxOnly != 0;
 }
 
+// A run ended by SIGTERM dies of it, as its caller expects of a terminated
+// process; the signal is raised again with its default action.
+[[noreturn]] void endBySignal(int signalNumber, int status) {
+  std::fflush(nullptr);
+  std::signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  _exit(status);
+}
+
 [[noreturn]] void exitForNoMemory() {
   printMessage(MSG_NO_MEMORY, SEV_SEVERE);
   cleanupAndExit(250);
@@ -45,6 +60,10 @@ const bool noMemoryHandlerSet = (setOutOfMemoryHandler(exitForNoMemory), true);
 }  // namespace
 
 void cleanupAndExit(int status) {
+  // An interrupt that came while the driver ran its own code ends the run
+  // now; one that comes from here on waits, so the routine runs only once.
+  takePendingInterrupts();
+  holdInterruptSignals();
   stopLister();
 
   removeAndFreeFile(saveOptionsFile);
@@ -56,7 +75,9 @@ void cleanupAndExit(int status) {
   }
 
   removeFile(saveVersionFile);
+  removeListedObjectFiles(asmObjectListFile);
   removeFile(asmObjectListFile);
+  removeFile(objectLinkTemporary);
   for (char* name : intermediateFiles) removeFile(name);
   removeAndFreeFile(listingBase);
   listingBase = nullptr;
@@ -68,8 +89,10 @@ void cleanupAndExit(int status) {
       removeFile(asmPreprocessOutput);
     removeFile(asmPreprocessTemp);
   }
+  removeRemainingTemporaries();
 
   if (messageCatalogsOpened()) closeMessageCatalogs();
+  if (interruptSignal == SIGTERM) endBySignal(SIGTERM, status);
   std::exit(status);
 }
 

@@ -24,6 +24,7 @@
 #include "temp_files.h"
 
 char* asmObjectListFile = nullptr;
+char* objectLinkTemporary = nullptr;
 
 namespace {
 
@@ -169,6 +170,7 @@ int runBackEnd(const char* source) {
   // In SPU mode the back end writes the -S output itself.
   char* output = spuMode && optionGiven(ROW_S) ? assemblerOutputName(source, "s") : objectOutputName(source, "o");
   addStepWord(output);
+  noteStepOutput(output);
   std::free(output);
   const char* backEndPiece = listingPieces[LISTING_PIECE_BACK_END];
   if (ipa) {
@@ -195,12 +197,15 @@ int checkAndRunBackEnd(const char* source) {
 bool skippedUnderE(const char* source) { return optionGiven(ROW_E) && std::strchr(source, '.') == nullptr; }
 
 // The listed names with trailing white space removed; blank lines are no names.
-std::vector<std::string> readObjectList(FILE* list) {
+// `wholeLinesOnly`: a last line without its newline may be a name cut short by
+// a back end that was stopped, and is no name.
+std::vector<std::string> readObjectList(FILE* list, bool wholeLinesOnly = false) {
   std::vector<std::string> names;
   char line[kListLineSize];
   std::rewind(list);
   while (std::fgets(line, sizeof line, list) != nullptr) {
     std::size_t length = std::strlen(line);
+    if (wholeLinesOnly && (length == 0 || line[length - 1] != '\n')) break;
     while (length > 0 && std::strchr(" \t\n\r\f\v", line[length - 1]) != nullptr) --length;
     if (length > 0) names.emplace_back(line, length);
   }
@@ -221,11 +226,8 @@ void removeListedFiles(const std::vector<std::string>& names) {
   for (const std::string& name : names) removeFile(name.c_str());
 }
 
-[[noreturn]] void objectLinkFailed(const char* temporary) {
-  // The exit routine does not know this temporary.
-  removeFile(temporary);
-  cleanupAndExit(kObjectLinkFailed);
-}
+// The exit routine removes the temporary (objectLinkTemporary).
+[[noreturn]] void objectLinkFailed() { cleanupAndExit(kObjectLinkFailed); }
 
 // Links the listed objects into the source's object: the nested driver
 // writes them with the object into a temporary, which then replaces it.
@@ -238,20 +240,24 @@ void linkListedObjects(FILE* list, const char* source) {
   std::string objectArgument = fileArgument(object);
   std::free(object);
   addStepWord(objectArgument.c_str());
-  char* temporary = makeTempFile(kAsmObjectListPrefix);
+  objectLinkTemporary = makeTempFile(kAsmObjectListPrefix);
   for (const std::string& name : names) addStepWord(fileArgument(name.c_str()).c_str());
   if (sixtyFourBit()) addStepWord(kAddressMode64);
   addStepWord(kRelocatableLink);
   addStepWord(kObjectOption);
-  addStepWord(temporary);
-  if (runStep(driver, PROG_STEP) != 0) objectLinkFailed(temporary);
+  addStepWord(objectLinkTemporary);
+  // Stopped half-way, either step leaves an object without the listed ones.
+  noteStepOutput(objectArgument.c_str());
+  if (runStep(driver, PROG_STEP) != 0) objectLinkFailed();
   startStepCommand(kMoveProgram);
-  addStepWord(temporary);
+  addStepWord(objectLinkTemporary);
   addStepWord(objectArgument.c_str());
-  if (runStep(kMoveProgram, PROG_STEP) != 0) objectLinkFailed(temporary);
+  noteStepOutput(objectArgument.c_str());
+  if (runStep(kMoveProgram, PROG_STEP) != 0) objectLinkFailed();
   removeListedFiles(readObjectList(list));
-  removeFile(temporary);
-  std::free(temporary);
+  removeFile(objectLinkTemporary);
+  std::free(objectLinkTemporary);
+  objectLinkTemporary = nullptr;
 }
 
 }  // namespace
@@ -353,6 +359,15 @@ void linkAsmObjectFiles(char* listFile, char* source, int compileStatus) {
     linkListedObjects(list, source);
   std::fclose(list);
   removeFile(listFile);
+}
+
+void removeListedObjectFiles(const char* listFile) {
+  const TempFileRecord* record = listFile ? findTempFileRecord(listFile) : nullptr;
+  if (record == nullptr) return;
+  FILE* list = openObjectList(record);
+  if (list == nullptr) return;
+  removeListedFiles(readObjectList(list, true));
+  std::fclose(list);
 }
 
 char* buildDisassemblerCommandString(char* disPath, char* source) {

@@ -2,6 +2,9 @@
 #pragma once
 
 extern char* asmObjectListFile;  // the current source's "zqcAS" temporary
+// The second "zqcAS" temporary, which the nested driver links the listed
+// objects into; NULL outside that link.
+extern char* objectLinkTemporary;
 
 // The source's name and ":" on a line of standard output, when the C++, C and
 // ".s" sources of the run are more than one.
@@ -26,6 +29,10 @@ int runWcodeChecker(char* command, char* w0, char* dash, char* w1, char* w2);
 // (nested driver "-r", then "/bin/mv") and removes them and the list; after a
 // failed compile only the listed files and the list are removed.
 void linkAsmObjectFiles(char* listFile, char* source, int compileStatus);
+
+// Removes the objects listed so far in listFile, whole lines only: the exit
+// routine's part while a compile or its object link is under way.
+void removeListedObjectFiles(const char* listFile);
 
 // The disassembler command exported as ZQ_DIS: disPath, list 14, "-o" and the
 // quoted assembler and object names.

@@ -132,7 +132,6 @@ const char* const kStaticWord = "-static";
 const char* const kOutputWord = "-o";
 const char* const kListFileWord = "-f";
 const char* const kSysrootWord = "--sysroot=";
-const char* const kLinkReportUnit = "a";
 
 const char* const kDefaultLinkOutput = "a.out";
 const char* const kStripTempPrefix = "obj";
@@ -266,11 +265,9 @@ pid_t startHelper(char** argv, int outputFd, int unusedFd) {
 int waitHelper(pid_t pid) {
   if (pid < 0) return kStatusNotStarted;
   int status = 0;
-  pid_t ended;
-  while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-  }
+  bool ended = waitForChild(pid, &status);
   runningStepPid = 0;
-  if (ended < 0 || !WIFEXITED(status)) return kStatusNotStarted;
+  if (!ended || !WIFEXITED(status)) return kStatusNotStarted;
   return WEXITSTATUS(status);
 }
 

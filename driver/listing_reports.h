@@ -24,8 +24,12 @@ void reportSocketError(VelmorCompilers::Sockets::Socket::SocketError* error);
 // Deletes the lister connection, then the lister process (the exit routine).
 void stopLister();
 
-// The report of one unit (a source, or "a" for the link); NULL when
-// reportKinds is 0. The caller deletes it after the unit's steps.
-// not yet built: always returns NULL.
+// The unit of an interprocedural link's report.
+extern const char kLinkReportUnit[];
+
+// The report of one unit (a source, or "a" for the link), given its listing
+// options, stylesheet and command line; NULL when reportKinds is 0, and for
+// the rest of the run once a report could not be connected (one line on
+// standard error). The caller deletes it after the unit's steps.
 ListingBase* createListingReport(unsigned reportKinds, DriverCommandLineProcessor& processor,
                                  const char* unit);

@@ -113,13 +113,15 @@ void removeListingPieces() {
   // The pieces go without any echo; a step may already have removed its piece.
   for (char*& piece : listingPieces) {
     if (piece == nullptr) continue;
-    releaseTempFileRecord(piece);
-    if (!keepTemporaries) (void)unlink(piece);
-    std::free(piece);
+    char* name = piece;
+    releaseTempFileRecord(name);
+    if (!keepTemporaries) (void)unlink(name);
     piece = nullptr;
+    std::free(name);
   }
-  removeAndFreeFile(listingBase);
+  char* base = listingBase;
   listingBase = nullptr;
+  removeAndFreeFile(base);
 }
 
 void cleanupSourceTemporaries() {

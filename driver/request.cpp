@@ -207,9 +207,9 @@ void preprocessAndAssemble() {
     redirectStdout = 0;
     if (!spuMode) appendAssemblerModeOptions();
     if (!preprocessOnly && !syntaxOnly && status == 0) status = runAssembler(source);
-    preprocessingAssembler = 0;
     if (!preprocessOnly) removeFile(asmPreprocessOutput);
     removeFile(asmPreprocessTemp);
+    preprocessingAssembler = 0;
     asmPreprocessOutput = nullptr;
     asmPreprocessTemp = nullptr;
     // Each file's listing pieces go now; only the last would be left otherwise.

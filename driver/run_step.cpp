@@ -23,6 +23,8 @@
 #include "q_options.h"
 #include "run_state.h"
 #include "install_paths.h"
+#include "support.h"
+#include "temp_files.h"
 
 volatile pid_t runningStepPid = 0;
 int stepProgramCache[17] = {};
@@ -102,28 +104,67 @@ void redirectStandardOutput() {
   if (fd != STDOUT_FILENO) close(fd);
 }
 
-const int kInterruptSignals[] = {SIGHUP, SIGINT, SIGQUIT};
+const int kInterruptSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+// What a linker writes without "-o".
+const char kDefaultLinkOutput[] = "a.out";
+const char kOutputWord[] = "-o";
+
+// The four that the driver holds: those not already blocked when it started.
+sigset_t heldSignals;
+bool interruptHandlerInstalled = false;
+// Set when the signal came from the terminal, which sent it to the whole
+// foreground process group, the step included.
+volatile sig_atomic_t interruptFromTerminal = 0;
+
+char* notedStepOutput = nullptr;
+// The file the running step writes, NULL when none is known.
+char* runningStepOutput = nullptr;
+
+sigset_t interruptSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signalNumber : kInterruptSignals) sigaddset(&set, signalNumber);
+  return set;
+}
+
+void releaseHeldSignals(sigset_t* mask) {
+  for (int signalNumber : kInterruptSignals)
+    if (sigismember(&heldSignals, signalNumber)) sigdelset(mask, signalNumber);
+}
+
+// The mask the driver was started with: the current one less what it holds.
+void startingSignalMask(sigset_t* mask) {
+  sigprocmask(SIG_BLOCK, nullptr, mask);
+  releaseHeldSignals(mask);
+}
 
 // Interrupts wait while the step is forked and its pid noted, so the handler
 // always knows the step it has to wait for.
 void blockInterrupts(sigset_t* previous) {
-  sigset_t interrupts;
-  sigemptyset(&interrupts);
-  for (int signalNumber : kInterruptSignals) sigaddset(&interrupts, signalNumber);
+  sigset_t interrupts = interruptSet();
   if (sigprocmask(SIG_BLOCK, &interrupts, previous) != 0) sigprocmask(SIG_BLOCK, nullptr, previous);
 }
 
 void restoreSignalMask(const sigset_t* previous) { sigprocmask(SIG_SETMASK, previous, nullptr); }
 
+void receiveInterruptSignal(int signal, siginfo_t* info, void*) {
+  interruptFromTerminal = info != nullptr && info->si_code == SI_KERNEL;
+  handleInterruptSignal(signal);
+}
+
 // Before its exec the child must not run the driver's handler (it would clean
-// up the driver's files); an ignored signal stays ignored.
-void resetInterruptHandlers() {
+// up the driver's files), nor inherit the driver's held signals; an ignored
+// signal stays ignored. `mask` is the driver's mask before the fork.
+void restoreStartingSignals(sigset_t mask) {
   for (int signalNumber : kInterruptSignals) {
     struct sigaction current;
-    if (sigaction(signalNumber, nullptr, &current) == 0 &&
-        current.sa_handler == handleInterruptSignal)
-      std::signal(signalNumber, SIG_DFL);
+    if (sigaction(signalNumber, nullptr, &current) != 0) continue;
+    bool ours = (current.sa_flags & SA_SIGINFO) ? current.sa_sigaction == receiveInterruptSignal
+                                                : current.sa_handler == handleInterruptSignal;
+    if (ours) std::signal(signalNumber, SIG_DFL);
   }
+  releaseHeldSignals(&mask);
+  restoreSignalMask(&mask);
 }
 
 // An ignored SIGCHLD (inherited at start) would make every wait fail and every
@@ -132,6 +173,36 @@ void acceptChildStatuses() {
   struct sigaction current;
   if (sigaction(SIGCHLD, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
     std::signal(SIGCHLD, SIG_DFL);
+}
+
+// The file the step writes: the one its builder noted, else the word after a
+// "-o" of its own; a linker without one writes "a.out". The front ends are
+// told the object's name, but the back end writes it. A name that is also
+// among the step's inputs is none of its outputs.
+char* stepOutputFile(int program, char** argv) {
+  if (program == PROG_C_FRONT_END || program == PROG_CPP_FRONT_END) return nullptr;
+  const char* output = nullptr;
+  for (char** word = argv + 1; *word != nullptr; ++word)
+    if (std::strcmp(*word, kOutputWord) == 0 && word[1] != nullptr) output = *++word;
+  if (output == nullptr && (program == PROG_LINKER || program == PROG_IPA_LINK))
+    output = kDefaultLinkOutput;
+  if (output == nullptr) return nullptr;
+  for (char** word = argv + 1; *word != nullptr; ++word)
+    if (*word != output && std::strcmp(*word, output) == 0 &&
+        (word == argv + 1 || std::strcmp(word[-1], kOutputWord) != 0))
+      return nullptr;
+  return xstrdup(output);
+}
+
+void forgetRunningStepOutput() {
+  std::free(runningStepOutput);
+  runningStepOutput = nullptr;
+}
+
+// A step ended half-way leaves no output with a fresh time for make to trust.
+void removeRunningStepOutput() {
+  if (runningStepOutput != nullptr) removeOutputFile(runningStepOutput);
+  forgetRunningStepOutput();
 }
 
 [[noreturn]] void runChild(const char* resolved, char** argv) {
@@ -148,6 +219,8 @@ void flushStandardStreams() {
 }  // namespace
 
 int runStep(const char* path, int program) {
+  char* noted = notedStepOutput;
+  notedStepOutput = nullptr;
   char* resolved = resolveProgramPath(const_cast<char*>(path), program);
   if (!resolved) {
     char letter = program >= 0 && program < PROGRAM_COUNT ? ProgramTable[program].letter : '?';
@@ -165,7 +238,12 @@ int runStep(const char* path, int program) {
   setMallocOptions(program);
 
   if (commandsShown()) CommandDisplayHook(resolved, command.items, "", "");
-  if (dryRun) return 0;
+  if (dryRun) {
+    std::free(noted);
+    return 0;
+  }
+  forgetRunningStepOutput();
+  runningStepOutput = noted != nullptr ? noted : stepOutputFile(program, command.items);
 
   pid_t pid = forkStepProcess();
   if (pid < 0) {
@@ -175,21 +253,24 @@ int runStep(const char* path, int program) {
   if (pid == 0) runChild(resolved, command.items);
 
   int status = 0;
-  pid_t ended;
-  while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-  }
+  bool ended = waitForChild(pid, &status);
   runningStepPid = 0;
   flushStandardStreams();
   // The step's end is unknown.
-  if (ended < 0) return kStatusExecFailed;
+  if (!ended) {
+    forgetRunningStepOutput();
+    return kStatusExecFailed;
+  }
 
   if (WIFSIGNALED(status)) {
     int signalNumber = WTERMSIG(status);
     if (signalNumber < SIGHUP || signalNumber > SIGQUIT)
       printMessage(MSG_KILLED_BY_SIGNAL, SEV_SEVERE, resolved, signalNumber);
+    removeRunningStepOutput();
     if (listingPieces[0] || listingPieces[1] || listingPieces[2]) cleanupSourceTemporaries();
     cleanupAndExit(kStatusKilled);
   }
+  forgetRunningStepOutput();
   return WIFEXITED(status) ? WEXITSTATUS(status) : 0;
 }
 
@@ -208,12 +289,34 @@ pid_t forkStepProcess() {
     return pid;
   }
   if (pid == 0) {
-    resetInterruptHandlers();
-  } else {
-    runningStepPid = pid;
+    restoreStartingSignals(mask);
+    return pid;
   }
+  runningStepPid = pid;
   restoreSignalMask(&mask);
   return pid;
+}
+
+bool waitForChild(pid_t pid, int* status) {
+  // The child stays a zombie until the driver holds interrupts again, so a
+  // handler that comes at the end of the wait still finds its status.
+  sigset_t open, held;
+  startingSignalMask(&open);
+  sigprocmask(SIG_SETMASK, &open, &held);
+  siginfo_t info;
+  int waited;
+  while ((waited = waitid(P_PID, pid, &info, WEXITED | WNOWAIT)) < 0 && errno == EINTR) {
+  }
+  restoreSignalMask(&held);
+  pid_t ended;
+  while ((ended = waitpid(pid, status, 0)) < 0 && errno == EINTR) {
+  }
+  return ended == pid;
+}
+
+void noteStepOutput(const char* name) {
+  std::free(notedStepOutput);
+  notedStepOutput = name != nullptr ? xstrdup(name) : nullptr;
 }
 
 void exportToolEnvironment() {
@@ -235,12 +338,52 @@ void exportToolEnvironment() {
   exportIfSet("kelsmsg.cat", "ZQ_BACKENDMSG");
 }
 
+volatile sig_atomic_t interruptSignal = 0;
+
+void holdInterruptSignals() {
+  static bool startingMaskKnown = false;
+  sigset_t interrupts = interruptSet();
+  sigset_t previous;
+  if (sigprocmask(SIG_BLOCK, &interrupts, &previous) != 0 || startingMaskKnown) return;
+  startingMaskKnown = true;
+  sigemptyset(&heldSignals);
+  for (int signalNumber : kInterruptSignals)
+    if (!sigismember(&previous, signalNumber)) sigaddset(&heldSignals, signalNumber);
+}
+
+void installInterruptHandler(int signal) {
+  struct sigaction action = {};
+  action.sa_sigaction = receiveInterruptSignal;
+  action.sa_flags = SA_SIGINFO;
+  action.sa_mask = interruptSet();
+  if (sigaction(signal, &action, nullptr) == 0) interruptHandlerInstalled = true;
+}
+
+void takePendingInterrupts() {
+  if (!interruptHandlerInstalled || interruptSignal != 0) return;
+  sigset_t open, held;
+  startingSignalMask(&open);
+  sigprocmask(SIG_SETMASK, &open, &held);
+  restoreSignalMask(&held);
+}
+
+// Runs only while the driver waits for a child, or when the exit routine
+// lets a waiting interrupt in: nothing is half-done then.
 void handleInterruptSignal(int signal) {
-  for (int signalNumber : kInterruptSignals) std::signal(signalNumber, SIG_IGN);
+  holdInterruptSignals();
+  interruptSignal = signal;
   pid_t step = runningStepPid;
-  if (step > 0)
-    while (waitpid(step, nullptr, 0) < 0 && errno == EINTR) {
+  if (step > 0) {
+    // A signal from the terminal reached the step already; any other may have
+    // come to the driver alone. A second copy merges with a pending one.
+    if (signal == SIGTERM || !interruptFromTerminal) kill(step, signal);
+    int status = 0;
+    pid_t ended;
+    while ((ended = waitpid(step, &status, 0)) < 0 && errno == EINTR) {
     }
+    runningStepPid = 0;
+    if (ended == step && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) removeRunningStepOutput();
+  }
   cleanupAndExit(kStatusKilled);
 }
 

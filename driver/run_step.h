@@ -2,6 +2,7 @@
 // the steps and the interrupt handler.
 #pragma once
 #include <sys/types.h>
+#include <csignal>
 
 
 // Runs the command in option list 6 as program `program`; returns its exit
@@ -10,16 +11,37 @@ int runStep(const char* path, int program);
 int runLinkStep(const char* path, int program, int ignored);
 
 // Forks the child of a step (-1 with errno when fork fails, 0 in the child).
-// Interrupts wait until the parent has noted the child in runningStepPid, so
-// the handler always waits for it; the child starts without the driver's
-// interrupt handler and with its standard streams flushed.
+// The child starts with the signal mask and dispositions the driver was
+// started with, and with its standard streams flushed.
 pid_t forkStepProcess();
+
+// Waits for the child `pid` and stores its status; false when it cannot be
+// waited for. Interrupts are let through only while this waits.
+bool waitForChild(pid_t pid, int* status);
+
+// The file the next step run by runStep writes, when it is not the word after
+// its "-o"; removed when that step is interrupted or killed.
+void noteStepOutput(const char* name);
 
 // The step child being waited for, 0 when none runs; the interrupt handler
 // waits for this one only (the lister is a child too).
 extern volatile pid_t runningStepPid;
 
 void exportToolEnvironment();
+
+// Hang-up, interrupt, quit and termination: held while the driver runs its own
+// code (from before its first temporary file on) and let through only while
+// it waits for a child, so that the handler finds the run consistent. The
+// first call notes the mask the driver was started with, which every child
+// gets back.
+void holdInterruptSignals();
+// Installs the handler for `signal`, one of the four.
+void installInterruptHandler(int signal);
+// Lets an interrupt that came meanwhile be handled now, when a handler is installed.
+void takePendingInterrupts();
+// The signal being handled (0 while none): the exit routine ends the run by a
+// SIGTERM itself.
+extern volatile sig_atomic_t interruptSignal;
 void handleInterruptSignal(int signal);
 
 // Per program index (16 included): 0 not yet known, 1 exists, ENOENT missing.

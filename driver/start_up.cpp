@@ -98,10 +98,11 @@ void readObjectMode() {
 
 // A signal ignored at start (a background job's SIGINT) stays ignored.
 void installInterruptHandlers() {
-  const int signals[] = {SIGHUP, SIGINT, SIGQUIT};
+  const int signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
   for (int sig : signals) {
-    void (*previous)(int) = std::signal(sig, SIG_IGN);
-    if (previous != SIG_IGN && previous != SIG_ERR) std::signal(sig, handleInterruptSignal);
+    struct sigaction previous;
+    if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+      installInterruptHandler(sig);
   }
 }
 
@@ -197,6 +198,9 @@ int dropFrameworkWords(int count, char** words) {
 }
 
 void startUp(int argc, char** argv) {
+  // Held from before the first temporary file on; an interrupt meanwhile
+  // waits for the handlers.
+  holdInterruptSignals();
   // Before any file is opened: a closed standard stream must not hand its
   // descriptor to a temporary file.
   ensureStandardStreams();

@@ -2,6 +2,7 @@
 #include "temp_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -92,10 +93,11 @@ void releaseTempFileRecord(const char* name) {
   std::free(record);
 }
 
-void removeFile(const char* name) {
-  if (name == nullptr) return;
-  releaseTempFileRecord(name);
-  if (keepTemporaries) return;
+namespace {
+
+// Under -# the line is shown and only a file that the driver made itself is
+// removed: a dry run leaves the temporary directory as it found it.
+void unlinkShown(const char* name, bool driverMade) {
   if (!commandsShown()) {
     unlink(name);
     return;
@@ -104,7 +106,34 @@ void removeFile(const char* name) {
     std::printf(shellDisplay ? SHOW_RM : SHOW_UNLINK, name);
     std::fflush(stdout);
   }
-  if (!dryRun) unlink(name);
+  if (!dryRun || driverMade) unlink(name);
+}
+
+}  // namespace
+
+void removeFile(const char* name) {
+  if (name == nullptr) return;
+  bool driverMade = findTempFileRecord(name) != nullptr;
+  releaseTempFileRecord(name);
+  if (keepTemporaries) return;
+  unlinkShown(name, driverMade);
+}
+
+void removeOutputFile(const char* name) {
+  if (name != nullptr) unlinkShown(name, false);
+}
+
+void removeRemainingTemporaries() {
+  while (tempFileRegistry != nullptr) {
+    TempFileRecord* record = tempFileRegistry;
+    // Only while the name is still the file made: a temporary moved into
+    // place (or its name taken since) is no longer ours to remove.
+    struct stat made, named;
+    if (!keepTemporaries && fstat(record->fd, &made) == 0 && lstat(record->name, &named) == 0 &&
+        made.st_dev == named.st_dev && made.st_ino == named.st_ino)
+      unlink(record->name);
+    releaseTempFileRecord(record->name);
+  }
 }
 
 void removeAndFreeFile(char* name) {

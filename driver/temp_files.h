@@ -18,6 +18,13 @@ void registerTempFile(int fd, const char* name);
 TempFileRecord* findTempFileRecord(const char* name);
 void releaseTempFileRecord(const char* name);
 
+// Under -# a file the driver made is removed too, after its line is shown.
 void removeFile(const char* name);
+// A file a step was writing when it was interrupted or killed: removed as
+// removeFile would, also under -qkeeptmp, as it is no temporary.
+void removeOutputFile(const char* name);
+// At exit: every temporary still registered and still under its name is
+// removed without a line (none under -qkeeptmp); the registry is emptied.
+void removeRemainingTemporaries();
 void removeAndFreeFile(char* name);
 void removeDirectory(const char* path);

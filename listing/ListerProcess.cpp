@@ -25,7 +25,6 @@ const char kGenHtmlOption[] = "-qgenhtml";
 const char kGenHtmlPathOption[] = "-qgenhtmlpath=";
 const int kArgumentCount = 8;
 const int kStatusForkFailed = 254;
-const int kInterruptSignals[] = {SIGHUP, SIGINT, SIGQUIT};
 
 std::string directoryOption(const char* option, const char* directory) {
   std::string word = std::string(option) + directory;
@@ -51,21 +50,16 @@ ListerProcess::ListerProcess(const char* listerPath, const char* transformer, co
   int used = genHtml ? 6 : 4;
   for (int i = 0; i < used; ++i) argv[i + 1] = &words[i][0];
 
-  // The lister runs beside the driver and an interrupt waits for steps only:
-  // none may come before the lister is no longer noted as the running step.
-  sigset_t interrupts, previous;
-  sigemptyset(&interrupts);
-  for (int signalNumber : kInterruptSignals) sigaddset(&interrupts, signalNumber);
-  sigprocmask(SIG_BLOCK, &interrupts, &previous);
+  // The lister runs beside the driver and an interrupt waits for steps only;
+  // the driver holds interrupts while it runs its own code, so none comes
+  // before the lister is no longer noted as the running step.
   pid_t pid = forkStepProcess();
   if (pid == 0) {
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
     execvp(listerPath, argv);
     reportExecFailure(listerPath);
   }
   int error = errno;
   if (pid > 0) runningStepPid = 0;
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
   if (pid < 0) {
     printMessage(MSG_FORK_FAILED, SEV_SEVERE, systemErrorText(error));
     cleanupAndExit(kStatusForkFailed);

@@ -4,7 +4,8 @@
 // /tmp), STANDIN_LISTER_BASE (the base id it answers, default 10),
 // STANDIN_LISTER_LOOKUP (its lookup answer, default 0), and
 // STANDIN_LISTER_MODE, one of: empty-name, no-hello, not-listening,
-// die-mid-request (at the first create-report request), late-ack.
+// die-mid-request (at the first create-report request), late-ack,
+// report-not-listening (each report's endpoint has its set but no listener).
 // A janitor child removes its semaphore sets and socket files however it ends.
 #include <poll.h>
 #include <signal.h>
@@ -261,6 +262,11 @@ void handleMainRequest(int fd, const std::vector<unsigned char>& record, int set
     putWord(reply, 0, 148);
     putWord(reply, 4, 1);
     if (makeEndpoint("r", endpoint)) {
+      if (kMode == "report-not-listening") {
+        close(endpoint.listenFd);
+        endpoint.listenFd = -1;
+        unlink(endpoint.path.c_str());
+      }
       endpoint.reportId = nextReportId++;
       putWord(reply, 8, endpoint.reportId);
       std::strcpy(reinterpret_cast<char*>(reply.data() + 20), endpoint.path.c_str());
@@ -352,8 +358,9 @@ void stop(int control) {
   if (kMode == "late-ack") sleep(1);
   std::vector<unsigned char> ack(8, 0);
   putWord(ack, 0, 8);
-  writeFull(control, ack.data(), ack.size());
+  // Logged first: once the driver has the acknowledgement, the log is whole.
   logLine("ack");
+  writeFull(control, ack.data(), ack.size());
 }
 
 void serve(int control) {

@@ -4,8 +4,11 @@
 // Controls per role: STANDIN_<ROLE>_STATUS, _SIGNAL, _STDOUT, _STDERR,
 // _EXTRA_OBJECTS, _NO_OUTPUT (texts for _STDOUT/_STDERR get a newline),
 // _REWRITE=<file>: each run moves the first of <file>.1 to <file>.9 that exists
-// over <file> (as a compile updates its template registry), and for the link
-// roles _COPY_FROM=<file>: the output is a copy of that file, mode included.
+// over <file> (as a compile updates its template registry), for the link
+// roles _COPY_FROM=<file>: the output is a copy of that file, mode included,
+// and _DELAY_MS=<n>: each output and intermediate file is written in two parts
+// n milliseconds apart, all but its last byte first, so that an interrupt can
+// find the step at work and its output half-written.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -14,7 +17,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -39,6 +44,36 @@ bool writeText(const std::string& path, const std::string& text) {
     return false;
   }
   bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return close(fd) == 0 && ok;
+}
+
+int writeDelayMs = 0;
+
+void pause(int milliseconds) {
+  struct timespec delay = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {
+  }
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+  return write(fd, data, size) == static_cast<ssize_t>(size);
+}
+
+// A file the step makes as its work: slowly under _DELAY_MS.
+bool writeOutput(const std::string& path, const std::string& text) {
+  if (writeDelayMs <= 0 || text.empty()) return writeText(path, text);
+  if (path.empty() || path == kNullDevice) {
+    pause(writeDelayMs);
+    return true;
+  }
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) {
+    std::fprintf(stderr, "standin: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  bool ok = writeAll(fd, text.data(), text.size() - 1);
+  pause(writeDelayMs);
+  ok = writeAll(fd, text.data() + text.size() - 1, 1) && ok;
   return close(fd) == 0 && ok;
 }
 
@@ -178,13 +213,13 @@ bool writeExtraObjects(const std::string& role, const std::string& object) {
   size_t slash = object.rfind('/');
   std::string directory = slash == std::string::npos ? "" : object.substr(0, slash + 1);
   std::string list;
-  bool ok = true;
-  for (const std::string& name : splitCommand(names)) {
-    ok = writeText(directory + name, role + " extra object " + name + "\n") && ok;
-    list += directory + name + "\n";
-  }
+  for (const std::string& name : splitCommand(names)) list += directory + name + "\n";
+  // Listed before they are made, so that a back end stopped half-way leaves
+  // no object the driver does not know of.
   const char* listFile = std::getenv("ZQ_ASMOBJFILES");
-  if (listFile && !appendText(listFile, list)) ok = false;
+  bool ok = !listFile || appendText(listFile, list);
+  for (const std::string& name : splitCommand(names))
+    ok = writeText(directory + name, role + " extra object " + name + "\n") && ok;
   return ok;
 }
 
@@ -204,9 +239,9 @@ int frontEnd(const std::string& role, const Args& args) {
   if (n > 7) {
     std::string w0 = "W0 " + role + "\n";
     for (size_t i = 1; i < n; ++i) w0 += args[i] + "\n";
-    ok = writeText(args[n - 6], w0) && ok;
-    ok = writeText(args[n - 5], "W1 " + role + "\n") && ok;
-    ok = writeText(args[n - 1], "W2 " + role + "\n") && ok;
+    ok = writeOutput(args[n - 6], w0) && ok;
+    ok = writeOutput(args[n - 5], "W1 " + role + "\n") && ok;
+    ok = writeOutput(args[n - 1], "W2 " + role + "\n") && ok;
     if (listingAsked(args)) ok = writeText(args[n - 3], role + " listing piece\n") && ok;
   }
   std::string object = outputOption(args, "");
@@ -222,7 +257,7 @@ int backEnd(const std::string& role, const Args& args) {
   size_t n = args.size();
   if (n < 6) return 0;
   const std::string& object = args[n - 3];
-  bool ok = writeText(object, role + " object\n");
+  bool ok = writeOutput(object, role + " object\n");
   if (listingAsked(args)) {
     ok = writeText(args[n - 2], role + " listing piece\n") && ok;
     const char* bePiece = std::getenv("ZQ_BE_LISTING");
@@ -278,7 +313,7 @@ int nestedLink(const std::string& role, const Args& args) {
     }
     text += input;
   }
-  return writeText(output, text) ? 0 : 1;
+  return writeOutput(output, text) ? 0 : 1;
 }
 
 void rewriteFromNext(const std::string& file) {
@@ -345,6 +380,7 @@ int main(int argc, char** argv) {
   std::string base = args[0].substr(args[0].rfind('/') + 1);
   const RoleRow& row = findRole(base, args);
   const std::string role = row.role;
+  if (const char* value = control(role, "DELAY_MS")) writeDelayMs = std::atoi(value);
   writeLog(role, args);
 
   if (hasWord(args, kVersionOption)) {
@@ -362,7 +398,7 @@ int main(int argc, char** argv) {
         // The output carries its input's text, so a test sees what was read.
         std::string out = outputOption(args, ""), input;
         readText(args.back(), input);
-        if (!out.empty() && !writeText(out, role + " output of " + args.back() + "\n" + input))
+        if (!out.empty() && !writeOutput(out, role + " output of " + args.back() + "\n" + input))
           status = 1;
         break;
       }
@@ -370,7 +406,7 @@ int main(int argc, char** argv) {
         std::string out = outputOption(args, "a.out");
         if (const char* from = control(role, "COPY_FROM"))
           status = copyFile(from, out) ? 0 : 1;
-        else if (!writeText(out, role + " link output\n"))
+        else if (!writeOutput(out, role + " link output\n"))
           status = 1;
         break;
       }

@@ -146,25 +146,30 @@ TEST_F(Cleanup, RegistryKeepsOneRecordPerName) {
   EXPECT_TRUE(exists(a) && exists(b) && exists(c)) << "releasing deletes nothing";
 }
 
+// Under -# only what the driver made itself goes, after its line.
 TEST_F(Cleanup, RemoveFileUnderCommandDisplayAndKeeptmp) {
   struct Case {
     const char* name;
     int hash, v, V, keep;
+    bool registered;
     const char* line;  // "%s" stands for the file name
     bool remains;
   } cases[] = {
-      {"silent", 0, 0, 0, 0, "", false},
-      {"-#", 1, 0, 0, 0, "unlink: %s\n", true},
-      {"-v", 0, 1, 0, 0, "unlink: %s\n", false},
-      {"-V", 0, 1, 1, 0, "rm %s\n", false},
-      {"-# -V", 1, 1, 1, 0, "rm %s\n", true},
-      {"-qkeeptmp -v", 0, 1, 0, 1, "", true},
+      {"silent", 0, 0, 0, 0, true, "", false},
+      {"-#", 1, 0, 0, 0, true, "unlink: %s\n", false},
+      {"-# not the driver's", 1, 0, 0, 0, false, "unlink: %s\n", true},
+      {"-v", 0, 1, 0, 0, true, "unlink: %s\n", false},
+      {"-V", 0, 1, 1, 0, true, "rm %s\n", false},
+      {"-# -V", 1, 1, 1, 0, true, "rm %s\n", false},
+      {"-# -V not the driver's", 1, 1, 1, 0, false, "rm %s\n", true},
+      {"-qkeeptmp -v", 0, 1, 0, 1, true, "", true},
+      {"-qkeeptmp -#", 1, 0, 0, 1, true, "", true},
   };
   for (const Case& c : cases) {
     std::string name = dir + "/f";
     touch(name);
     int fd = open(name.c_str(), O_RDONLY);
-    registerTempFile(fd, name.c_str());
+    if (c.registered) registerTempFile(fd, name.c_str());
     dryRun = c.hash;
     verboseRun = c.v;
     shellDisplay = c.V;
@@ -179,7 +184,11 @@ TEST_F(Cleanup, RemoveFileUnderCommandDisplayAndKeeptmp) {
     EXPECT_EQ(GetCapturedStdout(), expected) << c.name;
     EXPECT_EQ(exists(name), c.remains) << c.name;
     EXPECT_EQ(findTempFileRecord(name.c_str()), nullptr) << c.name;
-    EXPECT_EQ(fcntl(fd, F_GETFD), -1) << c.name;
+    if (c.registered) {
+      EXPECT_EQ(fcntl(fd, F_GETFD), -1) << c.name;
+    } else {
+      close(fd);
+    }
     unlink(name.c_str());
   }
 }
@@ -225,7 +234,7 @@ TEST_F(Cleanup, ExitRoutineRemovesTheRunsFiles) {
       {"-E", ROW_E, 0, 1, true},      {"-P", ROW_P, 0, 1, true},
       {"-nc", ROW_nc, 0, 1, true},    {"-qsyntaxonly", -1, 1, 1, true},
   };
-  const char* names[] = {"opt", "obj1", "obj2", "ver", "aslist", "w0", "w1", "w2",
+  const char* names[] = {"opt", "obj1", "obj2", "ver", "aslist", "olink", "w0", "w1", "w2",
                          "lst", "p0", "p1", "p2"};
   for (const Case& c : cases) {
     for (const char* n : names) touch(dir + "/" + n);
@@ -236,6 +245,7 @@ TEST_F(Cleanup, ExitRoutineRemovesTheRunsFiles) {
       addToFileList(KIND_OBJECT_MADE, path("obj2"));
       saveVersionFile = path("ver");
       asmObjectListFile = path("aslist");
+      objectLinkTemporary = path("olink");
       intermediateFiles[0] = path("w0");
       intermediateFiles[1] = path("w1");
       intermediateFiles[2] = path("w2");
@@ -251,6 +261,38 @@ TEST_F(Cleanup, ExitRoutineRemovesTheRunsFiles) {
       bool object = std::strncmp(n, "obj", 3) == 0;
       EXPECT_EQ(exists(dir + "/" + n), object && c.objectsKept) << c.name << ": " << n;
     }
+  }
+}
+
+// What no pointer names goes too: a temporary still under its name; one moved
+// into place, whose name another file took since, stays; none under -qkeeptmp.
+// The objects of an unfinished object link go with its list, whole lines only.
+TEST_F(Cleanup, ExitRoutineRemovesEveryTemporaryLeft) {
+  for (int keep : {0, 1}) {
+    std::string stray = dir + "/stray", moved = dir + "/moved", list = dir + "/list";
+    std::string listed = dir + "/x1.o", cut = dir + "/x2";
+    for (const std::string& name : {listed, cut, cut + ".o"}) touch(name);
+    int status = runInChild([&] {
+      keepTemporaries = keep;
+      for (const std::string& name : {stray, moved, list}) {
+        int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        registerTempFile(fd, name.c_str());
+      }
+      std::string text = listed + "\n" + cut;  // a back end stopped half-way through "x2.o"
+      if (write(findTempFileRecord(list.c_str())->fd, text.data(), text.size()) != (ssize_t)text.size())
+        return 1;
+      unlink(moved.c_str());
+      touch(moved);
+      asmObjectListFile = xstrdup(list.c_str());
+      cleanupAndExit(0);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(exists(stray), keep == 1) << keep;
+    EXPECT_EQ(exists(list), keep == 1) << keep;
+    EXPECT_TRUE(exists(moved)) << keep;
+    EXPECT_EQ(exists(listed), keep == 1) << keep;
+    EXPECT_TRUE(exists(cut)) << keep;
+    for (const std::string& name : {stray, moved, list, listed, cut, cut + ".o"}) unlink(name.c_str());
   }
 }
 

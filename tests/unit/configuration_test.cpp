@@ -112,6 +112,8 @@ TEST_F(Configuration, TableShape) {
     EXPECT_EQ(findAttribute(AttributeTable[i].name, std::strlen(AttributeTable[i].name)), i);
   EXPECT_EQ(findAttribute("ldx", 2), findAttribute("ld", 2));
   EXPECT_EQ(findAttribute("nosuch", 6), -1);
+  EXPECT_EQ(findAttribute("crt_6", 5), -1);
+  EXPECT_EQ(findAttribute("", 0), -1);
   EXPECT_STREQ(ToolPathTable[TOOL_LD], "/bin/ld");
   EXPECT_STREQ(ToolPathTable[TOOL_READELF], "readelf");
 }

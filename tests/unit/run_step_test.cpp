@@ -20,6 +20,7 @@
 
 #include "attribute_table.h"
 #include "command_display.h"
+#include "cleanup.h"
 #include "command_line.h"
 #include "configuration_attributes.h"
 #include "messages.h"
@@ -27,6 +28,7 @@
 #include "q_options.h"
 #include "run_state.h"
 #include "run_step.h"
+#include "test_support.h"
 
 namespace {
 
@@ -419,27 +421,124 @@ TEST_F(RunStep, IgnoredChildSignalStillGivesTheStatus) {
   std::signal(SIGCHLD, SIG_DFL);
 }
 
-// The handler waits for the running step, not for whichever child ends first:
-// the exit routine of the run must find the step's last file written.
+// The handler passes an interrupt that reached the driver alone on to the
+// running step and waits for it, not for whichever child ends first: the exit
+// routine of the run must find the step's last file written.
 std::string interruptMarker;
 void requireInterruptMarker() {
   if (access(interruptMarker.c_str(), F_OK) != 0) _exit(99);
 }
 
-TEST_F(RunStep, InterruptWaitsForTheRunningStep) {
+TEST_F(RunStep, InterruptIsPassedOnAndTheStepWaitedFor) {
   interruptMarker = path("step-finished");
-  setShellCommand("kill -INT $PPID; sleep 0.3; touch \"$0\"", {interruptMarker});
+  setShellCommand("trap 'kill $! 2>/dev/null; sleep 0.3; touch \"$0\"; exit 1' INT;"
+                  " kill -INT $PPID; sleep 5 & wait $!",
+                  {interruptMarker});
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {
         std::atexit(requireInterruptMarker);
-        std::signal(SIGINT, handleInterruptSignal);
+        holdInterruptSignals();
+        installInterruptHandler(SIGINT);
         if (fork() == 0) _exit(0);  // an ended child that is not the step
         usleep(100000);
         runStep("/bin/sh", PROG_STEP);
         _exit(0);
       },
       testing::ExitedWithCode(251), "");
+}
+
+// While the driver holds the interrupts, every step still starts with the
+// mask and dispositions the driver was started with: nothing blocked, an
+// ignored signal ignored, a caught one at its default.
+TEST_F(RunStep, StepsStartWithTheMaskAndDispositionsOfTheStart) {
+  setShellCommand("exec grep -q '^SigBlk:[[:space:]]*0*$' /proc/self/status &&"
+                  " exec grep -q '^SigIgn:[[:space:]]*0*4$' /proc/self/status");
+  int status = runInChild([] {
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGQUIT, SIG_IGN);  // 0x4 in the step's ignored set
+    holdInterruptSignals();
+    installInterruptHandler(SIGINT);
+    installInterruptHandler(SIGTERM);
+    int step = runStep("/bin/sh", PROG_STEP);
+    sigset_t mask;
+    sigprocmask(SIG_BLOCK, nullptr, &mask);
+    for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+      if (!sigismember(&mask, signalNumber)) return 20 + signalNumber;
+    return step;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// A step killed half-way, or interrupted, leaves no output for make to trust;
+// a name among its inputs is never removed.
+TEST_F(RunStep, OutputOfAStepEndedHalfWayIsRemoved) {
+  std::string output = path("out.o"), input = path("in.o"), noted = path("noted.o");
+  for (const std::string& name : {output, input, noted}) std::ofstream(name) << "old\n";
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<std::string> words;
+    bool note;
+    int status;
+    bool outputStays, notedStays;
+  } cases[] = {
+      {"killed", "kill -KILL $$", {"-o", output, input}, false, 251, false, true},
+      {"exited", "exit 3", {"-o", output, input}, false, 3, true, true},
+      {"output is an input", "kill -KILL $$", {"-o", input, input}, false, 251, true, true},
+      {"noted", "kill -KILL $$", {"-o", output}, true, 251, true, false},
+      {"interrupted", "kill -INT $PPID; exec sleep 5", {"-o", output}, false, 251, false, true},
+      {"not ended by it", "trap '' INT; kill -INT $PPID; exit 0", {"-o", output}, false, 251, true, true},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : {output, noted}) std::ofstream(name) << "old\n";
+    setShellCommand(c.script, c.words);
+    int status = runInChild([&] {
+      std::signal(SIGINT, SIG_DFL);
+      holdInterruptSignals();
+      installInterruptHandler(SIGINT);
+      if (c.note) noteStepOutput(noted.c_str());
+      return runStep("/bin/sh", PROG_STEP);
+    });
+    EXPECT_EQ(status, c.status) << c.name;
+    EXPECT_EQ(access(output.c_str(), F_OK) == 0, c.outputStays) << c.name;
+    EXPECT_EQ(access(noted.c_str(), F_OK) == 0, c.notedStays) << c.name;
+    EXPECT_EQ(access(input.c_str(), F_OK), 0) << c.name;
+  }
+}
+
+// An interrupt that waited while the driver ran its own code is handled when
+// the exit routine starts; one that comes during the normal exit is not
+// handled again, and the run ends at once with its own status.
+void interruptDuringExit() {
+  raise(SIGINT);
+  raise(SIGTERM);
+}
+
+TEST_F(RunStep, InterruptsAroundTheExitRoutine) {
+  struct Case {
+    const char* name;
+    int pending;  // 0: none, raised during the exit instead
+    int status;
+  } cases[] = {
+      {"SIGINT before the exit", SIGINT, 251},
+      {"SIGTERM before the exit", SIGTERM, 128 + SIGTERM},
+      {"both during the exit", 0, 7},
+  };
+  for (const Case& c : cases) {
+    int status = runInChild([&]() -> int {
+      alarm(10);  // a hang ends as SIGALRM
+      for (int signalNumber : {SIGINT, SIGTERM}) std::signal(signalNumber, SIG_DFL);
+      holdInterruptSignals();
+      for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) installInterruptHandler(signalNumber);
+      if (c.pending != 0)
+        raise(c.pending);
+      else
+        std::atexit(interruptDuringExit);
+      cleanupAndExit(7);
+    });
+    EXPECT_EQ(status, c.status) << c.name;
+  }
 }
 
 }  // namespace
