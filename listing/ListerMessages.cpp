@@ -133,22 +133,26 @@ void ListingOptionsMessage::send(Socket& socket, const MessageBuffer& block, con
   socket.send(record, static_cast<unsigned>(size));
 }
 
+// A length beyond any listing text is not trusted with an allocation: the
+// reply is not read and both texts are empty.
 ListingFormatReply::ListingFormatReply(Socket& socket, std::uint32_t length)
-    : socket_(socket), length_(length), block_(std::size_t(length) + 24) {}
+    : socket_(socket),
+      length_(length),
+      block_(length <= kMaxListingFormatLength ? std::size_t(length) + 24 : 0) {}
 
 void ListingFormatReply::receive() {
-  if (block_.data() == nullptr || length_ > UINT32_MAX - 24) return;
+  if (block_.size() == 0 || length_ > kMaxListingFormatLength) return;
   // The block is zeroed and 8 bytes longer than the record, so both texts end inside it.
   socket_.receive(block_.data(), length_ + 16);
 }
 
 std::string ListingFormatReply::getFirst() const {
-  if (block_.data() == nullptr) return std::string();
+  if (block_.size() == 0) return std::string();
   return reinterpret_cast<const char*>(block_.data() + 12);
 }
 
 std::string ListingFormatReply::getSecond() const {
-  if (block_.data() == nullptr) return std::string();
+  if (block_.size() == 0) return std::string();
   std::size_t offset = 12 + std::size_t(getWord(block_.data(), 4)) + 1;
   if (offset >= block_.size()) return std::string();
   return reinterpret_cast<const char*>(block_.data() + offset);

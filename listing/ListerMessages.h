@@ -131,6 +131,9 @@ void send(Socket& socket, const MessageBuffer& block, const char* text1, std::si
           const char* text2, std::size_t length2);
 }
 
+// The longest listing-format text read; a header announcing more is refused.
+const std::uint32_t kMaxListingFormatLength = 16u << 20;
+
 // The reply to a listing-format request, read into a block of length + 24.
 class ListingFormatReply {
  public:

@@ -222,6 +222,22 @@ TEST(ListerMessagesTest, ListingFormatReplyFindsBothTexts) {
   }
 }
 
+// A header announcing more than any listing text (up to 4 GiB) gets no
+// allocation of that size and no wait for that many bytes: nothing is read,
+// both texts are empty.
+TEST(ListerMessagesTest, ListingFormatReplyRefusesAnOversizedLength) {
+  for (std::uint32_t length : {Listers::kMaxListingFormatLength + 1, std::uint32_t(0xffffffe8u),
+                               std::uint32_t(0xffffffffu)}) {
+    RecordPair pair;
+    const char reply[] = "\x10\0\0\0\x04\0\0\0\0\0\0\0text\0";
+    send(pair.far(), reply, sizeof reply, 0);
+    Listers::ListingFormatReply received(pair.near(), length);
+    received.receive();
+    EXPECT_EQ(received.getFirst(), "") << length;
+    EXPECT_EQ(received.getSecond(), "") << length;
+  }
+}
+
 TEST(SocketTest, UnconnectedSocketReceivesNothingAndTracesIt) {
   EnvironmentSetting trace("DBG_SOC", "");
   Socket socket;
