@@ -359,6 +359,14 @@ void installInterruptHandler(int signal) {
   if (sigaction(signal, &action, nullptr) == 0) interruptHandlerInstalled = true;
 }
 
+void installInterruptHandlers() {
+  for (int signalNumber : kInterruptSignals) {
+    struct sigaction previous;
+    if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+      installInterruptHandler(signalNumber);
+  }
+}
+
 void takePendingInterrupts() {
   if (!interruptHandlerInstalled || interruptSignal != 0) return;
   sigset_t open, held;

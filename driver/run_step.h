@@ -37,6 +37,9 @@ void exportToolEnvironment();
 void holdInterruptSignals();
 // Installs the handler for `signal`, one of the four.
 void installInterruptHandler(int signal);
+// Installs it for each of the four; one ignored at start (a background job's
+// SIGINT) stays ignored.
+void installInterruptHandlers();
 // Lets an interrupt that came meanwhile be handled now, when a handler is installed.
 void takePendingInterrupts();
 // The signal being handled (0 while none): the exit routine ends the run by a

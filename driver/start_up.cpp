@@ -3,7 +3,6 @@
 #include "start_up.h"
 #include <unistd.h>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,16 +93,6 @@ void readObjectMode() {
     addressMode = 3;
   else
     addressMode = 4;
-}
-
-// A signal ignored at start (a background job's SIGINT) stays ignored.
-void installInterruptHandlers() {
-  const int signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-  for (int sig : signals) {
-    struct sigaction previous;
-    if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
-      installInterruptHandler(sig);
-  }
 }
 
 void applyAddressMode() {
