@@ -159,9 +159,8 @@ void restoreStartingSignals(sigset_t mask) {
   for (int signalNumber : kInterruptSignals) {
     struct sigaction current;
     if (sigaction(signalNumber, nullptr, &current) != 0) continue;
-    bool ours = (current.sa_flags & SA_SIGINFO) ? current.sa_sigaction == receiveInterruptSignal
-                                                : current.sa_handler == handleInterruptSignal;
-    if (ours) std::signal(signalNumber, SIG_DFL);
+    if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == receiveInterruptSignal)
+      std::signal(signalNumber, SIG_DFL);
   }
   releaseHeldSignals(&mask);
   restoreSignalMask(&mask);
