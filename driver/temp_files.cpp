@@ -24,6 +24,7 @@ namespace {
 
 const char DEFAULT_TEMP_DIRECTORY[] = "/tmp";
 const char TEMP_NAME_SUFFIX[] = "XXXXXX";
+const std::size_t DRAWN_LETTER_COUNT = sizeof TEMP_NAME_SUFFIX - 1;
 const int TEMP_FILE_ATTEMPTS = 11;
 
 const char SHOW_RM[] = "rm %s\n";
@@ -69,14 +70,17 @@ char* tempNameTemplate(const char* prefix) {
   return name;
 }
 
+// The six letters at the end of a name made from tempNameTemplate.
+char* drawnLetters(char* name) { return name + std::strlen(name) - DRAWN_LETTER_COUNT; }
+
 // Six new letters at the end of `name`. The names need not be secret: a file
 // is only ever made under one with O_EXCL.
 void drawNameLetters(char* name) {
   if (nameState == 0 && getrandom(&nameState, sizeof nameState, GRND_NONBLOCK) != sizeof nameState)
     nameState = static_cast<std::uint64_t>(getpid()) << 32 ^ reinterpret_cast<std::uintptr_t>(&nameState);
   nameState |= 1;
-  char* letters = name + std::strlen(name) - (sizeof TEMP_NAME_SUFFIX - 1);
-  for (std::size_t i = 0; i < sizeof TEMP_NAME_SUFFIX - 1; ++i) {
+  char* letters = drawnLetters(name);
+  for (std::size_t i = 0; i < DRAWN_LETTER_COUNT; ++i) {
     nameState ^= nameState << 13;
     nameState ^= nameState >> 7;
     nameState ^= nameState << 17;
@@ -95,7 +99,7 @@ char* makeTempFile(const char* prefix) {
 char* createTempFile(const char* prefix) {
   char* name = tempNameTemplate(prefix);
   for (int attempt = 0; attempt < TEMP_FILE_ATTEMPTS; ++attempt) {
-    std::memset(name + std::strlen(name) - (sizeof TEMP_NAME_SUFFIX - 1), 'X', sizeof TEMP_NAME_SUFFIX - 1);
+    std::memset(drawnLetters(name), 'X', DRAWN_LETTER_COUNT);
     int fd = mkstemp(name);
     if (fd >= 0) {
       registerTempFile(fd, name);
