@@ -16,6 +16,9 @@ struct ReportGroupRow {
 };
 extern const ReportGroupRow ReportGroupRows[ReportGroupCount];
 
+// Sub-option words a group did not know, with the group text as typed.
+typedef std::deque<std::pair<std::string, std::string>> DeferredWords;
+
 // [listfmt] of the current repository.
 std::vector<OptionInfo*> listfmtPath();
 
@@ -57,8 +60,7 @@ class ReportGroupOption : public BooleanOption<ReportGroupOption<Group>> {
 
   // The group keyword, alone, before ":" or with its list of members after
   // "="; member words it does not know are queued for the listfmt level.
-  bool parse(std::deque<std::pair<std::string, std::string>>& deferredWords, const char*& cursor, int argc,
-             char** argv, int& index) {
+  bool parse(DeferredWords& deferredWords, const char*& cursor, int argc, char** argv, int& index) {
     const char* start = cursor;
     if (!this->process(cursor, *this, argc, argv, index)) return false;
     const std::string groupText(start, cursor);
