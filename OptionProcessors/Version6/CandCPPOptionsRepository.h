@@ -1,17 +1,12 @@
 // The repository of the framework's own options: -qlistfmt with its xml and
 // html groups, and -qoptfile. The driver reads it after the processor ran.
 #pragma once
-#include <deque>
 #include <string>
-#include <utility>
 #include <vector>
 #include "ListfmtOption.h"
 #include "OptionsFileOption.h"
 
 namespace VelmorCompilers { namespace OptionProcessors { namespace Version6 {
-
-// Sub-option words a group did not know, with the group text as typed.
-typedef std::deque<std::pair<std::string, std::string>> DeferredWords;
 
 class CandCPPOptionsRepository;
 // The repository constructed last; null until the first one, and again

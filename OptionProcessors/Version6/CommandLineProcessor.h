@@ -123,11 +123,9 @@ class CommandLineProcessor {
     errorHandler_.setRecording(false);
     CommandLinePreprocessor preprocessor(argc, argv, contextWord1_, contextWord2_, &errorHandler_);
     errorHandler_.setRecording(true);
-    argumentCount_ = preprocessor.getArgc();
     optionsFiles_ = preprocessor.getOptionsFiles();
     repository_.beforeAccess();
-    processArguments(preprocessor.getArgc(), preprocessor.getArgv(), contextWord1_, contextWord2_,
-                     &errorHandler_, level);
+    processArguments(preprocessor.getArgc(), preprocessor.getArgv(), level);
   }
 
   // argv[0] and every recorded argument, in recording order, as a new
@@ -196,9 +194,9 @@ class CommandLineProcessor {
     return true;
   }
 
-  void processArguments(int argc, char** argv, std::uint32_t contextWord1, std::uint32_t contextWord2,
-                        CLPErrorHandler* handler, std::uint32_t level) {
-    context_.reset(new CLPContext(contextWord1, contextWord2, handler, level));
+  void processArguments(int argc, char** argv, std::uint32_t level) {
+    CLPErrorHandler* handler = &errorHandler_;
+    context_.reset(new CLPContext(contextWord1_, contextWord2_, handler, level));
     OptionProcessors::Version6::currentContext = context_.get();
     CLPContext& context = *context_;
     OptionProcessors::Version6::DeferredWords deferredWords;
@@ -254,7 +252,6 @@ class CommandLineProcessor {
   // The driver's own strings, argv[0] first.
   std::vector<const char*> given_;
   const char* program_;
-  int argumentCount_ = 0;
   CLPErrorHandler errorHandler_;
   std::uint32_t contextWord1_;
   std::uint32_t contextWord2_;

@@ -1,6 +1,5 @@
 // -qlistfmt: the container of the xml and html groups.
 #pragma once
-#include <deque>
 #include <string>
 #include <utility>
 #include "Interface/ContainerOption.h"
@@ -23,8 +22,7 @@ class ListfmtOption : public ContainerOption<ListfmtOption> {
 
   // "listfmt=" and a list of group items; the words a group queued are
   // parsed here after the argument's own text, each as a group item.
-  bool parse(std::deque<std::pair<std::string, std::string>>& deferredWords, const char*& cursor, int argc,
-             char** argv, int& index) {
+  bool parse(DeferredWords& deferredWords, const char*& cursor, int argc, char** argv, int& index) {
     if (!process(cursor, *this, argc, argv, index)) return false;
     const std::string optionText = getInfo().getSpelling();
     SyntaxType syntax = contextSyntax();

@@ -16,6 +16,9 @@ struct ReportGroupRow {
 };
 extern const ReportGroupRow ReportGroupRows[ReportGroupCount];
 
+// Sub-option words a group did not know, with the group text as typed.
+typedef std::deque<std::pair<std::string, std::string>> DeferredWords;
+
 // [listfmt] of the current repository.
 std::vector<OptionInfo*> listfmtPath();
 
@@ -57,8 +60,7 @@ class ReportGroupOption : public BooleanOption<ReportGroupOption<Group>> {
 
   // The group keyword, alone, before ":" or with its list of members after
   // "="; member words it does not know are queued for the listfmt level.
-  bool parse(std::deque<std::pair<std::string, std::string>>& deferredWords, const char*& cursor, int argc,
-             char** argv, int& index) {
+  bool parse(DeferredWords& deferredWords, const char*& cursor, int argc, char** argv, int& index) {
     const char* start = cursor;
     if (!this->process(cursor, *this, argc, argv, index)) return false;
     const std::string groupText(start, cursor);
@@ -125,14 +127,10 @@ class ReportGroupOption : public BooleanOption<ReportGroupOption<Group>> {
     } else if (none_.getInfo().isSpecified()) {
       parts.push_back(formatKeyword(mode, none_.getInfo().getSpelling(), kNoneText));
     } else {
-      parts.resize(Version + 1);
-      transforms_.getListingText(includeAll, mode, parts[Transforms], syntax);
-      inlines_.getListingText(includeAll, mode, parts[Inlines], syntax);
-      data_.getListingText(includeAll, mode, parts[Data], syntax);
-      pdf_.getListingText(includeAll, mode, parts[Pdf], syntax);
-      filename_.getListingText(includeAll, mode, parts[Filename], syntax);
-      stylesheet_.getListingText(includeAll, mode, parts[Stylesheet], syntax);
-      version_.getListingText(includeAll, mode, parts[Version], syntax);
+      forEachValuedMember([&](const auto& member) {
+        parts.emplace_back();
+        member.getListingText(includeAll, mode, parts.back(), syntax);
+      });
     }
     appendListParts(out, parts, syntax);
   }
@@ -141,13 +139,7 @@ class ReportGroupOption : public BooleanOption<ReportGroupOption<Group>> {
   // per level.
   void collectOptionText(OptionTextCollector& collector) const {
     OptionTextCollector child(collector);
-    transforms_.emitOptionText(child, 2);
-    inlines_.emitOptionText(child, 2);
-    data_.emitOptionText(child, 2);
-    pdf_.emitOptionText(child, 2);
-    filename_.emitOptionText(child, 2);
-    stylesheet_.emitOptionText(child, 2);
-    version_.emitOptionText(child, 2);
+    forEachValuedMember([&child](const auto& member) { member.emitOptionText(child, 2); });
     emitOptionText(collector, child, 1);
   }
 
@@ -169,16 +161,23 @@ class ReportGroupOption : public BooleanOption<ReportGroupOption<Group>> {
       std::printf("%s%s\n", ReportGroupRows[Group].label, this->getValue() ? "true" : "false");
       std::fflush(stdout);
     }
-    transforms_.dump();
-    inlines_.dump();
-    data_.dump();
-    pdf_.dump();
-    filename_.dump();
-    stylesheet_.dump();
-    version_.dump();
+    forEachValuedMember([](const auto& member) { member.dump(); });
   }
 
  private:
+  // The members with a value of their own (all but all and none), in member
+  // order.
+  template <class Visit>
+  void forEachValuedMember(Visit visit) const {
+    visit(transforms_);
+    visit(inlines_);
+    visit(data_);
+    visit(pdf_);
+    visit(filename_);
+    visit(stylesheet_);
+    visit(version_);
+  }
+
   // The first member that takes the text; GroupMemberCount when none does.
   GroupMember offerMembers(const char*& cursor, int argc, char** argv, int& index) {
     if (transforms_.parse(cursor, argc, argv, index)) return Transforms;

@@ -91,10 +91,6 @@ std::size_t countSingleQuotes(const char* text) {
   return count;
 }
 
-bool isEndOfHexNumber(char c, SyntaxType syntax) {
-  return c == '\0' || validDelimiter(c, syntax, EndOfValue) || validDelimiter(c, syntax, ValueSeparator);
-}
-
 bool isHexDigit(char c) { return c != '\0' && std::strchr("0123456789abcdefABCDEF", c) != nullptr; }
 
 }  // namespace
@@ -207,9 +203,7 @@ int scanValue(const char*& cursor, bool toEnd) {
     }
     return 1;
   }
-  while (*cursor != '\0' && !validDelimiter(*cursor, syntax, ValueSeparator) &&
-         !validDelimiter(*cursor, syntax, EndOfValue))
-    ++cursor;
+  skipValue(cursor);
   return 1;
 }
 
@@ -238,19 +232,18 @@ bool scanDecimalNumber(const char*& cursor) {
 }
 
 bool scanHexNumber(const char*& cursor) {
-  SyntaxType syntax = currentSyntax();
   if (cursor[0] == '0' && cursor[1] == 'x') {
     const char* p = cursor + 2;
     int digits = 0;
     while (digits < 8 && isHexDigit(p[digits])) ++digits;
-    if (digits == 8 && isEndOfHexNumber(p[8], syntax)) {
+    if (digits == 8 && !isValueCharacter(p + 8)) {
       cursor = p + 8;
       return true;
     }
   }
   const char* p = cursor;
   while (isHexDigit(*p)) ++p;
-  if (!isEndOfHexNumber(*p, syntax)) return false;
+  if (isValueCharacter(p)) return false;
   cursor = p;
   return true;
 }

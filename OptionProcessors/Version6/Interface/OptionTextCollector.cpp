@@ -1,4 +1,5 @@
 #include "OptionTextCollector.h"
+#include <initializer_list>
 
 namespace VelmorCompilers { namespace OptionProcessors { namespace Version6 {
 
@@ -11,31 +12,21 @@ std::string levelMarker(char digit) {
 }
 }  // namespace
 
-std::vector<std::string>* OptionTextCollector::list(std::uint32_t level) {
-  if (level == 3) return &level3_;
-  if (level == 2) return &level2_;
-  if (level == 1) return &level1_;
-  return nullptr;
-}
-
 void OptionTextCollector::add(std::uint32_t level, const std::string& text) {
-  if (std::vector<std::string>* texts = list(level)) texts->push_back(text);
+  if (level >= 1 && level <= 3) levels_[level - 1].push_back(text);
 }
 
 const std::vector<std::string>& OptionTextCollector::texts(std::uint32_t level) const {
   static const std::vector<std::string> none;
-  const std::vector<std::string>* texts = const_cast<OptionTextCollector*>(this)->list(level);
-  return texts ? *texts : none;
+  return level >= 1 && level <= 3 ? levels_[level - 1] : none;
 }
 
 std::vector<std::string> OptionTextCollector::flattenWithLevelMarkers() const {
   std::vector<std::string> merged;
-  merged.push_back(levelMarker('2'));
-  merged.insert(merged.end(), level2_.begin(), level2_.end());
-  merged.push_back(levelMarker('1'));
-  merged.insert(merged.end(), level1_.begin(), level1_.end());
-  merged.push_back(levelMarker('3'));
-  merged.insert(merged.end(), level3_.begin(), level3_.end());
+  for (std::uint32_t level : {2u, 1u, 3u}) {
+    merged.push_back(levelMarker(static_cast<char>('0' + level)));
+    merged.insert(merged.end(), levels_[level - 1].begin(), levels_[level - 1].end());
+  }
   return merged;
 }
 

@@ -28,13 +28,10 @@ class OptionTextCollector {
   std::vector<std::string> flattenWithLevelMarkers() const;
 
  private:
-  std::vector<std::string>* list(std::uint32_t level);
-
   std::uint32_t contextWord1_;
   std::uint32_t contextWord2_;
-  std::vector<std::string> level3_;
-  std::vector<std::string> level2_;
-  std::vector<std::string> level1_;
+  // The texts of levels 1, 2 and 3, by level less one.
+  std::vector<std::string> levels_[3];
 };
 
 std::string joinTexts(const std::vector<std::string>& texts, const char* separator);
