@@ -27,7 +27,7 @@ ReportConnection* connectReport(const CreateReportReply& reply) {
 }  // namespace
 
 ListerConnection::~ListerConnection() {
-  RequestGuard guard(getSemaphore(), getSocket().getDescriptor());
+  RequestGuard guard(*this);
   DisconnectRequest(getSocket()).send();
 }
 
@@ -40,7 +40,7 @@ ReportConnection* ListerConnection::createReport(const char* reportClass, const 
     for (const char* text : texts)
       if (!fitsField(text)) return new ReportConnection(kNoEndpoint, 0);
     {
-      RequestGuard guard(getSemaphore(), getSocket().getDescriptor());
+      RequestGuard guard(*this);
       CreateReportRequest(getSocket()).send(reportClass, library, stylesheet, flags, outputFile);
     }
     reply.receive();
@@ -59,7 +59,7 @@ ReportConnection* ListerConnection::createReportByName(const char* reportClass) 
   if (isConnected()) {
     if (!fitsField(reportClass)) return new ReportConnection(kNoEndpoint, 0);
     {
-      RequestGuard guard(getSemaphore(), getSocket().getDescriptor());
+      RequestGuard guard(*this);
       CreateReportByNameRequest(getSocket()).send(reportClass);
     }
     reply.receive();

@@ -19,7 +19,7 @@ void ListingBase::setListingOptions(const std::string& text1, const std::string&
   if (connection_ == nullptr) return;
   MessageBuffer block(ListingOptionsMessage::blockSize(text1.size(), text2.size()));
   Socket& socket = connection_->getSocket();
-  RequestGuard guard(connection_->getSemaphore(), socket.getDescriptor());
+  RequestGuard guard(*connection_);
   ListingOptionsMessage::send(socket, block, text1.data(), text1.size(), text2.data(), text2.size());
 }
 
@@ -30,7 +30,7 @@ void ListingBase::getListingFormat(std::string& text1, std::string& text2, bool 
     return;
   }
   Socket& socket = connection_->getSocket();
-  RequestGuard guard(connection_->getSemaphore(), socket.getDescriptor());
+  RequestGuard guard(*connection_);
   ListingFormatRequest(socket).send();
   ListingFormatHeader header(socket);
   header.receive();
@@ -43,7 +43,7 @@ void ListingBase::getListingFormat(std::string& text1, std::string& text2, bool 
 unsigned ListingBase::queryBaseId(unsigned functionId) {
   if (!isConnected()) return 0;
   Socket& socket = connection_->getSocket();
-  RequestGuard guard(connection_->getSemaphore(), socket.getDescriptor());
+  RequestGuard guard(*connection_);
   BaseIdRequest(socket).send(functionId);
   BaseIdReply reply(socket);
   reply.receive();

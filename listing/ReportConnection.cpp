@@ -6,7 +6,7 @@
 namespace VelmorCompilers { namespace Listers {
 
 ReportConnection::~ReportConnection() {
-  RequestGuard guard(getSemaphore(), getSocket().getDescriptor());
+  RequestGuard guard(*this);
   CloseReportRequest(getSocket()).send();
 }
 

@@ -141,7 +141,7 @@ void remoteCall(ListingBase& report, const StubRow& row, const Values& values, c
   std::vector<unsigned> positions = allPositions(values);
   MessageBuffer block(textBlockSize(row.kinds, values, positions));
   Socket& socket = connection->getSocket();
-  RequestGuard guard(connection->getSemaphore(), socket.getDescriptor());
+  RequestGuard guard(*connection);
   unsigned index = 0;
   CallHeader(socket).send(row.function, static_cast<unsigned>(values.size()) + (id != nullptr ? 1 : 0));
   if (id != nullptr) ArgumentMessage::sendWord(socket, *id, index++);
@@ -155,7 +155,7 @@ unsigned lookup(ListingBase& report, const StubRow& row, const Values& values) {
   std::vector<unsigned> positions = keyPositions(row);
   MessageBuffer block(textBlockSize(row.kinds, values, positions));
   Socket& socket = connection->getSocket();
-  RequestGuard guard(connection->getSemaphore(), socket.getDescriptor());
+  RequestGuard guard(*connection);
   LookupHeader(socket).send(row.function, static_cast<unsigned>(positions.size()));
   unsigned index = 0;
   for (unsigned position : positions) sendArgument(socket, block, row.kinds[position], values[position], index++);
