@@ -3,7 +3,6 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include "configuration_file.h"
 #include "help_version.h"
 #include "messages.h"
@@ -80,9 +79,8 @@ std::string savedOptionsText(DriverCommandLineProcessor& processor) {
   for (int i = 0; i < count; ++i) {
     text += arguments[i];
     text += ' ';
-    std::free(arguments[i]);
   }
-  std::free(arguments);
+  freeStringArray(&arguments, count);
 
   std::string options = stanzaOptions;
   std::replace(options.begin(), options.end(), ',', ' ');
