@@ -6,6 +6,7 @@
 // follows is the options file "opts" in the working directory.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "fuzz_support.h"
@@ -38,7 +39,8 @@ std::vector<char*> pointers(std::vector<std::string>& words) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
   std::size_t fileMark = input.find(kFileMark);
-  std::string file = fileMark == std::string::npos ? std::string() : input.substr(fileMark + 8);
+  std::string file =
+      fileMark == std::string::npos ? std::string() : input.substr(fileMark + std::strlen(kFileMark));
   writeScratchFile("opts", file.data(), file.size());
   input = input.substr(0, fileMark);
 

@@ -24,6 +24,7 @@ const char* const kObjectListingOption = "-qlist";
 const size_t kBackEndPositionals = 5;  // W0, W1, object, listing piece, W2
 
 std::string stepName = "step";
+DisplayForm commandDisplay = DISPLAY_NONE;
 
 const char* const kDisplayVariable = "ZQ_STEP_DISPLAY";
 struct DisplayRow {
@@ -69,8 +70,6 @@ void showCommand(const Words& words, const char* stdoutPath) {
 }
 
 }  // namespace
-
-DisplayForm commandDisplay = DISPLAY_NONE;
 
 void setStepName(const char* argv0) {
   stepName = baseName(argv0 ? argv0 : "step");

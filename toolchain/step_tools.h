@@ -22,13 +22,12 @@ std::string baseName(const std::string& path);
 // the driver's "exec:" or shell form. The driver sets ZQ_STEP_DISPLAY under
 // -v and -V; ipa also finds -v or -V among its arguments.
 enum DisplayForm { DISPLAY_NONE, DISPLAY_EXEC, DISPLAY_SHELL };
-extern DisplayForm commandDisplay;
 void readCommandDisplay();                   // from the environment
 void takeDisplayOption(const std::string& word);  // "-v" or "-V"
 
 // Runs words[0] through the search path (never a shell), standard output into
-// stdoutPath when that is not NULL; shows the command first as commandDisplay
-// says. Returns the tool's exit status, 1 when it could not run to an end.
+// stdoutPath when that is not NULL; shows the command first in the display
+// form. Returns the tool's exit status, 1 when it could not run to an end.
 int runTool(const Words& words, const char* stdoutPath);
 
 bool writeTextFile(const std::string& path, const std::string& text);

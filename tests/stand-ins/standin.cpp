@@ -36,19 +36,6 @@ const char* const kAsmPreprocessOption = "-qxflag=lang-asm";
 const char* const kSflagOption = "-qxflag=sflag";
 const char* const kNullDevice = "/dev/null";
 
-bool writeText(const std::string& path, const std::string& text) {
-  if (path.empty() || path == kNullDevice) return true;
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) {
-    std::fprintf(stderr, "standin: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  return close(fd) == 0 && ok;
-}
-
-int writeDelayMs = 0;
-
 void pause(int milliseconds) {
   struct timespec delay = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
   while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {
@@ -59,11 +46,11 @@ bool writeAll(int fd, const char* data, size_t size) {
   return write(fd, data, size) == static_cast<ssize_t>(size);
 }
 
-// A file the step makes as its work: slowly under _DELAY_MS.
-bool writeOutput(const std::string& path, const std::string& text) {
-  if (writeDelayMs <= 0 || text.empty()) return writeText(path, text);
+// With a delay, all but the last byte first and the last one delayMs later.
+bool writeText(const std::string& path, const std::string& text, int delayMs = 0) {
+  bool slow = delayMs > 0 && !text.empty();
   if (path.empty() || path == kNullDevice) {
-    pause(writeDelayMs);
+    if (slow) pause(delayMs);
     return true;
   }
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -71,10 +58,20 @@ bool writeOutput(const std::string& path, const std::string& text) {
     std::fprintf(stderr, "standin: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
     return false;
   }
-  bool ok = writeAll(fd, text.data(), text.size() - 1);
-  pause(writeDelayMs);
-  ok = writeAll(fd, text.data() + text.size() - 1, 1) && ok;
+  size_t first = slow ? text.size() - 1 : text.size();
+  bool ok = writeAll(fd, text.data(), first);
+  if (slow) {
+    pause(delayMs);
+    ok = writeAll(fd, text.data() + first, 1) && ok;
+  }
   return close(fd) == 0 && ok;
+}
+
+int writeDelayMs = 0;
+
+// A file the step makes as its work: slowly under _DELAY_MS.
+bool writeOutput(const std::string& path, const std::string& text) {
+  return writeText(path, text, writeDelayMs);
 }
 
 bool appendText(const char* path, const std::string& text) {
@@ -212,13 +209,14 @@ bool writeExtraObjects(const std::string& role, const std::string& object) {
   if (!names) return true;
   size_t slash = object.rfind('/');
   std::string directory = slash == std::string::npos ? "" : object.substr(0, slash + 1);
+  const Args extras = splitCommand(names);
   std::string list;
-  for (const std::string& name : splitCommand(names)) list += directory + name + "\n";
+  for (const std::string& name : extras) list += directory + name + "\n";
   // Listed before they are made, so that a back end stopped half-way leaves
   // no object the driver does not know of.
   const char* listFile = std::getenv("ZQ_ASMOBJFILES");
   bool ok = !listFile || appendText(listFile, list);
-  for (const std::string& name : splitCommand(names))
+  for (const std::string& name : extras)
     ok = writeText(directory + name, role + " extra object " + name + "\n") && ok;
   return ok;
 }
