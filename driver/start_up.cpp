@@ -54,6 +54,46 @@ const OsVariantRow OsVariantTable[] = {
     {"cellos", &cellOsVariant, 0}, {"hvy", &hvyVariant, 1}, {"hvz", &hvzVariant, 1}, {nullptr, nullptr, 0},
 };
 
+// Every category, with the variable that names its locale and whether the
+// driver reads its data: character classes and multibyte lengths, the order
+// and ranges of file-name patterns, the messages' locale. Nothing it writes
+// depends on the others (no numbers with fractions or grouping, no money, and
+// its one time text, "%D %T %Z", has only fixed numeric fields); loading all
+// twelve costs a start-up several hundred microseconds under a UTF-8 locale.
+struct LocaleCategoryRow {
+  const char* variable;
+  bool read;
+};
+const LocaleCategoryRow LocaleCategoryTable[] = {
+    {"LC_CTYPE", true},   {"LC_NUMERIC", false}, {"LC_TIME", false},    {"LC_COLLATE", true},
+    {"LC_MONETARY", false}, {"LC_MESSAGES", true}, {"LC_PAPER", false},  {"LC_NAME", false},
+    {"LC_ADDRESS", false}, {"LC_TELEPHONE", false}, {"LC_MEASUREMENT", false}, {"LC_IDENTIFICATION", false},
+};
+
+// The locale the environment names for a category, as setlocale looks it up.
+const char* environmentLocale(const char* variable) {
+  for (const char* name : {"LC_ALL", variable, "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "C";
+}
+
+// "LC_CTYPE=name;LC_NUMERIC=C;..." with the environment's one locale for the
+// categories read and "C" for the rest; empty when the environment names
+// different locales, or one that a composite name cannot hold.
+std::string readCategoriesLocale() {
+  const char* name = environmentLocale(LocaleCategoryTable[0].variable);
+  if (std::strpbrk(name, ";=") != nullptr) return "";
+  std::string composite;
+  for (const LocaleCategoryRow& row : LocaleCategoryTable) {
+    if (std::strcmp(environmentLocale(row.variable), name) != 0) return "";
+    if (!composite.empty()) composite += ';';
+    composite += std::string(row.variable) + "=" + (row.read ? name : "C");
+  }
+  return composite;
+}
+
 // "name=value" into the environment without showing it; the string stays.
 void putEnvironment(const char* name, const char* value) {
   if (putenv(xstrdup(std::string(name) + "=" + value)) != 0) {
@@ -186,6 +226,13 @@ int dropFrameworkWords(int count, char** words) {
   return kept;
 }
 
+void setLocaleFromEnvironment() {
+  // Set as one, the composite fails as a whole when a locale cannot be
+  // loaded, as the setting of every category from the environment does.
+  std::string composite = readCategoriesLocale();
+  std::setlocale(LC_ALL, composite.empty() ? "" : composite.c_str());
+}
+
 void startUp(int argc, char** argv) {
   // Held from before the first temporary file on; an interrupt meanwhile
   // waits for the handlers.
@@ -194,7 +241,7 @@ void startUp(int argc, char** argv) {
   // descriptor to a temporary file.
   ensureStandardStreams();
   commandName = argv[0] ? argv[0] : "";
-  std::setlocale(LC_ALL, "");
+  setLocaleFromEnvironment();
   createCommandLineProcessor(argc, argv);
   recordOptionFiles(*commandLineProcessor);
   takeRemainingArguments();
