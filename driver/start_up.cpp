@@ -70,26 +70,44 @@ const LocaleCategoryRow LocaleCategoryTable[] = {
     {"LC_ADDRESS", false}, {"LC_TELEPHONE", false}, {"LC_MEASUREMENT", false}, {"LC_IDENTIFICATION", false},
 };
 
-// The locale the environment names for a category, as setlocale looks it up.
-const char* environmentLocale(const char* variable) {
-  for (const char* name : {"LC_ALL", variable, "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return "C";
+const int kLocaleCategoryCount = sizeof LocaleCategoryTable / sizeof LocaleCategoryTable[0];
+
+// The value of "name=..." in an environment entry, or NULL.
+const char* entryValue(const char* entry, const char* name) {
+  std::size_t length = std::strlen(name);
+  return std::strncmp(entry, name, length) == 0 && entry[length] == '=' ? entry + length + 1 : nullptr;
 }
 
 // "LC_CTYPE=name;LC_NUMERIC=C;..." with the environment's one locale for the
 // categories read and "C" for the rest; empty when the environment names
-// different locales, or one that a composite name cannot hold.
+// different locales, or one that a composite name cannot hold. The locale of
+// a category is looked up as setlocale does (LC_ALL, its own variable, LANG,
+// an empty value counting as none), in one pass over the environment.
 std::string readCategoriesLocale() {
-  const char* name = environmentLocale(LocaleCategoryTable[0].variable);
-  if (std::strpbrk(name, ";=") != nullptr) return "";
+  const char* all = nullptr;
+  const char* lang = nullptr;
+  const char* own[kLocaleCategoryCount] = {};
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, "LC_", 3) != 0 && std::strncmp(*entry, "LANG=", 5) != 0) continue;
+    const char* value = nullptr;
+    if (all == nullptr && (value = entryValue(*entry, "LC_ALL")) != nullptr) all = value;
+    if (lang == nullptr && (value = entryValue(*entry, "LANG")) != nullptr) lang = value;
+    for (int i = 0; i < kLocaleCategoryCount; ++i)
+      if (own[i] == nullptr && (value = entryValue(*entry, LocaleCategoryTable[i].variable)) != nullptr)
+        own[i] = value;
+  }
+  auto named = [](const char* value) { return value != nullptr && *value != '\0'; };
+  const char* fallback = named(lang) ? lang : "C";
+  const char* names[kLocaleCategoryCount];
+  for (int i = 0; i < kLocaleCategoryCount; ++i)
+    names[i] = named(all) ? all : named(own[i]) ? own[i] : fallback;
+  if (std::strpbrk(names[0], ";=") != nullptr) return "";
   std::string composite;
-  for (const LocaleCategoryRow& row : LocaleCategoryTable) {
-    if (std::strcmp(environmentLocale(row.variable), name) != 0) return "";
-    if (!composite.empty()) composite += ';';
-    composite += std::string(row.variable) + "=" + (row.read ? name : "C");
+  for (int i = 0; i < kLocaleCategoryCount; ++i) {
+    if (std::strcmp(names[i], names[0]) != 0) return "";
+    if (i > 0) composite += ';';
+    composite += std::string(LocaleCategoryTable[i].variable) + "=" +
+                 (LocaleCategoryTable[i].read ? names[0] : "C");
   }
   return composite;
 }
