@@ -1,6 +1,7 @@
 // Pieces of the main sequence: the framework words dropped from the working
 // vector, the assembler options of the address mode, the ".S" output name.
 #include <gtest/gtest.h>
+#include <clocale>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -33,6 +34,39 @@ TEST(RunStateTest, DropsOnlyTheFrameworkWords) {
     for (int i = 0; i < count; ++i) EXPECT_EQ(words[i], c.kept[i]);
     EXPECT_EQ(words[count], nullptr);
   }
+}
+
+// The categories the driver reads follow the environment as the setting of
+// every category would leave them; the others follow it only when the
+// environment names different locales (this machine has C and C.UTF-8).
+TEST(RunStateTest, LocaleOfTheEnvironment) {
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> environment;
+    const char* read;   // LC_CTYPE, LC_COLLATE and LC_MESSAGES after
+    const char* time;   // LC_TIME after
+  };
+  const Case cases[] = {
+      {{{"LANG", "C.UTF-8"}}, "C.UTF-8", "C"},
+      {{{"LC_ALL", "C.UTF-8"}, {"LANG", "C"}}, "C.UTF-8", "C"},
+      {{{"LANG", "C.UTF-8"}, {"LC_TIME", "C.UTF-8"}, {"LC_ALL", ""}}, "C.UTF-8", "C"},
+      {{{"LANG", "C.UTF-8"}, {"LC_TIME", "C"}}, "C.UTF-8", "C"},
+      {{{"LANG", "C"}, {"LC_TIME", "C.UTF-8"}}, "C", "C.UTF-8"},
+      {{{"LANG", "xx_NONE.UTF-8"}}, "C", "C"},
+      {{{"LANG", "C.UTF-8"}, {"LC_NUMERIC", "xx_NONE"}}, "C", "C"},
+      {{{"LANG", "C.UTF-8"}, {"LC_MESSAGES", "xx_NONE"}}, "C", "C"},
+  };
+  const char* variables[] = {"LC_ALL", "LANG", "LC_TIME", "LC_NUMERIC", "LC_MESSAGES"};
+  for (const Case& c : cases) {
+    for (const char* variable : variables) unsetenv(variable);
+    for (const auto& setting : c.environment) setenv(setting.first, setting.second, 1);
+    std::setlocale(LC_ALL, "C");
+    setLocaleFromEnvironment();
+    for (int category : {LC_CTYPE, LC_COLLATE, LC_MESSAGES})
+      EXPECT_STREQ(std::setlocale(category, nullptr), c.read) << c.environment[0].second << " " << category;
+    EXPECT_STREQ(std::setlocale(LC_TIME, nullptr), c.time) << c.environment[0].second;
+  }
+  for (const char* variable : variables) unsetenv(variable);
+  std::setlocale(LC_ALL, "C");
 }
 
 TEST(RunStateTest, AssemblerOptionsOfTheAddressMode) {
