@@ -131,10 +131,10 @@ void closePieces(FILE* (&pieces)[3]) {
 }  // namespace
 
 void prepareListingPieces() {
-  // Made files cost the driver's time: only a listing needs them, or a -#
-  // -qkeeptmp run whose shown commands may be run by hand.
+  // Made files cost the driver's time: only a listing needs them, or a run
+  // that keeps its temporaries (under -#, for the shown commands to be run).
   if (listingBase == nullptr) {
-    bool made = dryRun ? keepTemporaries != 0 : listingMayBeWritten();
+    bool made = keepTemporaries || (!dryRun && listingMayBeWritten());
     listingBase = made ? createTempFile(kListingBasePrefix) : nameTempFile(kListingBasePrefix);
   }
   // The decision stays with the source: a base already in hand tells it.

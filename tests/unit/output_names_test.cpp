@@ -393,7 +393,7 @@ TEST_F(OutputNames, PiecesAreMadeOnlyWhenAStepMayWriteAListing) {
       {"back-end word", 0, 0, 0, PROG_BACK_END, "-qlist", true},
       {"interprocedural word", 0, 0, 0, PROG_IPA_COMPILE, "-qxref=full", true},
       {"no listing option", 0, 0, 0, PROG_BACK_END, "-qlis", false},
-      {"-qkeeptmp alone", 0, 0, 1, PROG_STEP, nullptr, false},
+      {"-qkeeptmp alone", 0, 0, 1, PROG_STEP, nullptr, true},
       {"-# with a listing", 1, 1, 0, PROG_STEP, nullptr, false},
       {"-# -qkeeptmp", 0, 1, 1, PROG_STEP, nullptr, true},
   };
