@@ -9,6 +9,7 @@
 #include "cleanup.h"
 #include "command_line.h"
 #include "messages.h"
+#include "programs.h"
 #include "q_options.h"
 #include "run_state.h"
 #include "support.h"
@@ -66,11 +67,12 @@ char* outputName(const char* source, const char* suffix, bool outputApplies) {
 
 // The step writes into the driver's own empty file, so nothing planted under
 // the predictable name in a shared temporary directory is followed.
-void preparePiece(int piece) {
+// Pieces that no step will write are only named, as their base is.
+void preparePiece(int piece, bool namedOnly) {
   if (listingPieces[piece] != nullptr) return;
   char* name = xstrdup(std::string(listingBase) + kPieceLetters[piece] + "." + kListingSuffix);
   checkNameLength(name);
-  if (temporariesNamedOnly()) {
+  if (namedOnly) {
     registerTempFile(-1, name);
     listingPieces[piece] = name;
     return;
@@ -87,7 +89,7 @@ void preparePiece(int piece) {
 
 // A piece counts only when a step wrote something into it: the driver made it empty.
 FILE* openPiece(const char* name) {
-  // A piece only named (under -#) is empty: what lies under its name is not ours.
+  // A piece only named is empty: what lies under its name is not ours.
   if (name == nullptr || isNamedOnly(name)) return nullptr;
   FILE* piece = std::fopen(name, "r");
   if (piece == nullptr) return nullptr;
@@ -97,6 +99,26 @@ FILE* openPiece(const char* name) {
     return nullptr;
   }
   return piece;
+}
+
+// "-q" and a kind-1 listing option (the table's names hold the "q").
+bool asksForListing(const char* word) {
+  return word[0] == '-' && listingOptionKind(word + 1) == LISTING_REQUEST;
+}
+
+bool listAsksForListing(const OptionList& list, int first) {
+  for (int i = first; i < list.count; ++i)
+    if (asksForListing(list.items[i])) return true;
+  return false;
+}
+
+// Whether a step of the current source may write a listing piece: a listing
+// option went through the -q handler, or the front end's options (its
+// command so far, past the program), or the option list of the back end or
+// of the interprocedural compile step carry one.
+bool listingMayBeWritten() {
+  return listingRequested || listAsksForListing(optionLists[PROG_STEP], 1) ||
+         listAsksForListing(optionLists[PROG_BACK_END], 0) || listAsksForListing(optionLists[PROG_IPA_COMPILE], 0);
 }
 
 void closePieces(FILE* (&pieces)[3]) {
@@ -109,10 +131,17 @@ void closePieces(FILE* (&pieces)[3]) {
 }  // namespace
 
 void prepareListingPieces() {
-  if (listingBase == nullptr) listingBase = makeTempFile(kListingBasePrefix);
-  if (listingPrint) preparePiece(LISTING_PIECE_FRONT_END);
-  preparePiece(LISTING_PIECE_IPA);
-  preparePiece(LISTING_PIECE_BACK_END);
+  // Made files cost the driver's time: only a listing needs them, or a run
+  // that keeps its temporaries (under -#, for the shown commands to be run).
+  if (listingBase == nullptr) {
+    bool made = keepTemporaries || (!dryRun && listingMayBeWritten());
+    listingBase = made ? createTempFile(kListingBasePrefix) : nameTempFile(kListingBasePrefix);
+  }
+  // The decision stays with the source: a base already in hand tells it.
+  bool namedOnly = isNamedOnly(listingBase);
+  if (listingPrint) preparePiece(LISTING_PIECE_FRONT_END, namedOnly);
+  preparePiece(LISTING_PIECE_IPA, namedOnly);
+  preparePiece(LISTING_PIECE_BACK_END, namedOnly);
 }
 
 void removeListingPieces() {

@@ -9,13 +9,18 @@ extern char* listingBase;        // "zqcL" temporary of the current source
 extern char* listingPieces[3];
 enum { LISTING_PIECE_FRONT_END = 0, LISTING_PIECE_IPA = 1, LISTING_PIECE_BACK_END = 2 };
 
-// Makes the current source's listing base (once per source) and names and
-// creates its pieces: the front-end piece only while listingPrint is set, the
-// interprocedural and back-end pieces always. Each piece is created empty by
-// the driver itself (exclusive, no symbolic link followed, 0600, registered),
-// so a name in a shared temporary directory cannot be planted beforehand.
-// Call it at the start of every front-end build, then pass listingPieces[i],
-// or "/dev/null" where that is NULL; pieces already made are kept.
+// Names the current source's listing base (once per source) and its pieces:
+// the front-end piece only while listingPrint is set, the interprocedural and
+// back-end pieces always. The files are made only when a step may write a
+// listing (listingRequested, or a "-q" listing option among the front end's
+// command so far or the back end's or interprocedural compile step's
+// options), and under -# only with -qkeeptmp; otherwise the names are
+// registered without files (isNamedOnly), as under -#. Each piece is made
+// empty by the driver itself (exclusive, no symbolic link followed, 0600,
+// registered), so a name in a shared temporary directory cannot be planted
+// beforehand. Call it in every front-end build once its options are added,
+// then pass listingPieces[i], or "/dev/null" where that is NULL; pieces
+// already named are kept.
 void prepareListingPieces();
 
 // Assembles the current source's listing, deletes its pieces and forgets them.

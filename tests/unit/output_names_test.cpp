@@ -16,6 +16,7 @@
 #include "command_line.h"
 #include "invocation.h"
 #include "output_names.h"
+#include "programs.h"
 #include "q_options.h"
 #include "run_state.h"
 #include "support.h"
@@ -332,6 +333,7 @@ TEST_F(OutputNames, PiecesAreCreatedByTheDriverAndRemovedAfterTheSource) {
         setenv("TMPDIR", tmp.c_str(), 1);
         listingPrint = print;
         keepTemporaries = keep;
+        listingRequested = 1;
         currentSource = const_cast<char*>("a.c");
         prepareListingPieces();
         const char* base = listingBase;
@@ -370,6 +372,61 @@ TEST_F(OutputNames, PiecesAreCreatedByTheDriverAndRemovedAfterTheSource) {
       EXPECT_EQ(count, keep ? (print ? 4 : 3) : 0) << "print " << print << " keep " << keep;
       std::system(("rm -f '" + tmp + "'/*").c_str());
     }
+  }
+}
+
+// The files are made only when a step may write a listing; otherwise the
+// base and the pieces are registered names, which are never removed.
+TEST_F(OutputNames, PiecesAreMadeOnlyWhenAStepMayWriteAListing) {
+  std::string tmp = dir + "/tmp";
+  ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+  struct Case {
+    const char* name;
+    int requested, dry, keep;
+    int list;  // where `word` goes: the front-end command so far, or an option list
+    const char* word;
+    bool made;
+  } cases[] = {
+      {"plain compile", 0, 0, 0, PROG_STEP, "-qnosource", false},
+      {"listing option given", 1, 0, 0, PROG_STEP, nullptr, true},
+      {"front-end word", 0, 0, 0, PROG_STEP, "-qsource", true},
+      {"back-end word", 0, 0, 0, PROG_BACK_END, "-qlist", true},
+      {"interprocedural word", 0, 0, 0, PROG_IPA_COMPILE, "-qxref=full", true},
+      {"no listing option", 0, 0, 0, PROG_BACK_END, "-qlis", false},
+      {"-qkeeptmp alone", 0, 0, 1, PROG_STEP, nullptr, true},
+      {"-# with a listing", 1, 1, 0, PROG_STEP, nullptr, false},
+      {"-# -qkeeptmp", 0, 1, 1, PROG_STEP, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    int status = runInChild([&] {
+      setenv("TMPDIR", tmp.c_str(), 1);
+      listingRequested = c.requested;
+      dryRun = c.dry;
+      keepTemporaries = c.keep;
+      currentSource = const_cast<char*>("a.c");
+      appendToOptionList(PROG_STEP, xstrdup("zqcentry"));
+      if (c.word != nullptr) appendToOptionList(c.list, xstrdup(c.word));
+      prepareListingPieces();
+      struct stat st;
+      for (const char* name : {listingBase, listingPieces[0], listingPieces[1], listingPieces[2]}) {
+        if (findTempFileRecord(name) == nullptr) return 10;
+        if ((lstat(name, &st) == 0) != c.made || isNamedOnly(name) == c.made) return 11;
+      }
+      // Under a base only named, nothing that takes a name of ours is touched.
+      if (!c.made) writeFile(listingPieces[2], "theirs\n");
+      cleanupSourceTemporaries();
+      if (tempFileRegistry != nullptr) return 12;
+      return 0;
+    });
+    EXPECT_EQ(status, 0) << c.name;
+    EXPECT_FALSE(exists("a.lst")) << c.name;
+    std::string command = "ls -A '" + tmp + "' | wc -l";
+    FILE* listing = popen(command.c_str(), "r");
+    int count = -1;
+    ASSERT_EQ(std::fscanf(listing, "%d", &count), 1);
+    pclose(listing);
+    EXPECT_EQ(count, c.keep && c.made ? 4 : c.made ? 0 : 1) << c.name;
+    std::system(("rm -f '" + tmp + "'/*").c_str());
   }
 }
 
