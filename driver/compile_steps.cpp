@@ -133,6 +133,8 @@ bool addOutputsAndFiles(const char* source, bool recordObject) {
   addJoined(kObjectOption, object);
   if (!recordObject) std::free(object);
   addStepWord(fileArgument(source).c_str());
+  // A run without a compile (a link, an assembly) has no use for them.
+  makeIntermediateFiles();
   addStepWord(intermediateFiles[0]);
   addStepWord(intermediateFiles[1]);
   addStepWord(kNullDevice);

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
   readAndCheckConfiguration();
   saveOptionsIfRequested();
   processCommandLine(workingCount, workingVector);
-  makeIntermediateFiles();
+  makeKeptIntermediateFiles();
   unsigned reportKinds = settleRequest();
   runSourceLoops(reportKinds);
   linkIfRequested(reportKinds);

@@ -295,7 +295,6 @@ void saveOptionsIfRequested() {
   if (saveOptRequested) writeSaveOptFiles(*commandLineProcessor);
 }
 
-void makeIntermediateFiles() {
-  if (temporariesNamedOnly()) return;
-  for (char* name : intermediateFiles) makeNamedTempFile(name);
+void makeKeptIntermediateFiles() {
+  if (keepTemporaries) makeIntermediateFiles();
 }

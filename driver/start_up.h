@@ -12,9 +12,9 @@ void readAndCheckConfiguration();
 // pass through the framework, then the attributes and the options take effect.
 void readConfiguration(DriverCommandLineProcessor& processor);
 void saveOptionsIfRequested();
-// The intermediate files, named at start-up, are made unless nothing runs
-// and nothing is kept (-# without -qkeeptmp).
-void makeIntermediateFiles();
+// Temporaries that are kept are all there after the walk: the intermediate
+// files are made now under -qkeeptmp, else by the first step given them.
+void makeKeptIntermediateFiles();
 
 // The working vector without "-qoptfile" and the "-qlistfmt..." words, which
 // the framework has already taken; returns the new count.

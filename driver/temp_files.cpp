@@ -148,6 +148,11 @@ void makeNamedTempFile(char* name) {
   tempFileFailed();
 }
 
+void makeIntermediateFiles() {
+  if (temporariesNamedOnly()) return;
+  for (char* name : intermediateFiles) makeNamedTempFile(name);
+}
+
 bool isNamedOnly(const char* name) {
   const TempFileRecord* record = findTempFileRecord(name);
   return record != nullptr && record->fd < 0;

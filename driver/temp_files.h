@@ -25,6 +25,10 @@ char* nameTempFile(const char* prefix);
 void makeNamedTempFile(char* name);
 bool isNamedOnly(const char* name);
 bool temporariesNamedOnly();
+// The intermediate files, named at start-up, made as files unless nothing
+// runs and nothing is kept (-# without -qkeeptmp). Called before their names
+// are first given to a step, and nothing shows them before.
+void makeIntermediateFiles();
 void registerTempFile(int fd, const char* name);
 TempFileRecord* findTempFileRecord(const char* name);
 void releaseTempFileRecord(const char* name);
