@@ -183,12 +183,15 @@ static StanzaScan* scanStanza(char* start, char* end) {
         }
         char* r = q;
         while (r < lineEnd && isNameCharacter(*r)) ++r;
-        int row = findAttribute(q, static_cast<std::size_t>(r - q));
+        char* s = r;
+        while (s < lineEnd && (*s == ' ' || *s == '\t')) ++s;
+        int operatorLength = 0;
+        int mode = operatorAt(s, lineEnd, &operatorLength);
+        // Most words are values: only a word before an operator, or a line's
+        // first, can be an attribute that counts.
+        bool candidate = mode >= 0 || (q == firstVisible && (r == lineEnd || isLineSpace(*r)));
+        int row = candidate ? findAttribute(q, static_cast<std::size_t>(r - q)) : -1;
         if (row >= 0) {
-          char* s = r;
-          while (s < lineEnd && (*s == ' ' || *s == '\t')) ++s;
-          int operatorLength = 0;
-          int mode = operatorAt(s, lineEnd, &operatorLength);
           if (mode >= 0 && hasNewline) {
             const char* value = s + operatorLength;
             const char* valueEnd = lineEnd;

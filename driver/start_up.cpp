@@ -102,12 +102,15 @@ std::string readCategoriesLocale() {
   for (int i = 0; i < kLocaleCategoryCount; ++i)
     names[i] = named(all) ? all : named(own[i]) ? own[i] : fallback;
   if (std::strpbrk(names[0], ";=") != nullptr) return "";
-  std::string composite;
-  for (int i = 0; i < kLocaleCategoryCount; ++i) {
+  for (int i = 1; i < kLocaleCategoryCount; ++i)
     if (std::strcmp(names[i], names[0]) != 0) return "";
+  std::string composite;
+  composite.reserve(kLocaleCategoryCount * (std::strlen(names[0]) + 20));
+  for (int i = 0; i < kLocaleCategoryCount; ++i) {
     if (i > 0) composite += ';';
-    composite += std::string(LocaleCategoryTable[i].variable) + "=" +
-                 (LocaleCategoryTable[i].read ? names[0] : "C");
+    composite += LocaleCategoryTable[i].variable;
+    composite += '=';
+    composite += LocaleCategoryTable[i].read ? names[0] : "C";
   }
   return composite;
 }

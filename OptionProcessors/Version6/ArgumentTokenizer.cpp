@@ -1,5 +1,6 @@
 // The argument tokenizer's state machine.
 #include "ArgumentTokenizer.h"
+#include <array>
 #include <cstring>
 #include "CommandLinePreprocessor.h"
 
@@ -27,6 +28,23 @@ ArgumentTokenizer::ArgumentTokenizer(CommandLinePreprocessor& preprocessor, cons
                                      const std::string& prefix, bool splitMode)
     : preprocessor_(preprocessor), text_(text), prefix_(prefix), splitMode_(splitMode) {}
 
+// The class row of every byte, from the rows: one lookup per character.
+const ArgumentTokenizer::CharacterClass& ArgumentTokenizer::classOf(char c) {
+  static const auto rowOfByte = [] {
+    // Every byte is ordinary (the last row) unless a row lists it; the first
+    // row that lists it wins, as does the first for NUL (strchr finds the end).
+    const int count = static_cast<int>(sizeof CharacterClasses / sizeof CharacterClasses[0]);
+    std::array<unsigned char, 256> rows;
+    rows.fill(static_cast<unsigned char>(count - 1));
+    for (int row = count - 2; row >= 0; --row)
+      for (const char* p = CharacterClasses[row].characters; *p != '\0'; ++p)
+        rows[static_cast<unsigned char>(*p)] = static_cast<unsigned char>(row);
+    rows[0] = 0;
+    return rows;
+  }();
+  return CharacterClasses[rowOfByte[static_cast<unsigned char>(c)]];
+}
+
 void ArgumentTokenizer::run() {
   while (cursor_ < text_.size()) {
     char c = current();
@@ -36,9 +54,7 @@ void ArgumentTokenizer::run() {
       emitToken();
       blankSeen_ = false;
     }
-    const CharacterClass* row = CharacterClasses;
-    while (row->characters != nullptr && std::strchr(row->characters, c) == nullptr) ++row;
-    (this->*row->handle)();
+    (this->*classOf(c).handle)();
   }
   finishText();
 }

@@ -23,6 +23,7 @@ class ArgumentTokenizer {
     void (ArgumentTokenizer::*handle)();
   };
   static const CharacterClass CharacterClasses[];
+  static const CharacterClass& classOf(char c);
 
   char current() const { return text_[cursor_]; }
   void store();
