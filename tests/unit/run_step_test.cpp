@@ -508,13 +508,17 @@ TEST_F(RunStep, StepsKeepWhatWasBlockedOrIgnoredAtStart) {
       sigaddset(&blocked, SIGHUP);
       sigaddset(&blocked, SIGUSR1);
       sigprocmask(SIG_SETMASK, &blocked, nullptr);
-      std::signal(SIGINT, SIG_DFL);
-      std::signal(SIGQUIT, SIG_IGN);
-      struct {
-        void* handler;
-        unsigned long rest[3];
-      } ignore = {reinterpret_cast<void*>(SIG_IGN), {}};
-      syscall(SYS_rt_sigaction, 33, &ignore, nullptr, sizeof(unsigned long));
+      // Whatever the test was started with, every signal at its default but
+      // SIGQUIT and 33; set through the kernel, as the C library refuses 33.
+      for (int signalNumber = 1; signalNumber < _NSIG; ++signalNumber) {
+        bool ignored = signalNumber == SIGQUIT || signalNumber == 33;
+        struct {
+          void* handler;
+          unsigned long rest[3];
+        } action = {reinterpret_cast<void*>(ignored ? SIG_IGN : SIG_DFL), {}};
+        if (signalNumber != SIGKILL && signalNumber != SIGSTOP)
+          syscall(SYS_rt_sigaction, signalNumber, &action, nullptr, sizeof(unsigned long));
+      }
       holdInterruptSignals();
       installInterruptHandler(SIGINT);
       installInterruptHandler(SIGTERM);
