@@ -241,10 +241,31 @@ int compareNames(const void* a, const void* b) {
                         static_cast<const char**>(const_cast<void*>(b)));
 }
 
+// The helper spawned with its output on the pipe and its errors on /dev/null.
+// With a standard stream closed the pipe took its number, and a forked child
+// finds a different descriptor free for /dev/null: that case, and a spawn
+// that fails, go through fork and exec.
+pid_t spawnHelper(char** argv, int outputFd, int unusedFd) {
+  if (outputFd < 0) return spawnStepProcess(argv[0], argv, nullptr);
+  if (outputFd <= STDERR_FILENO || unusedFd <= STDERR_FILENO) return -1;
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  pid_t pid = -1;
+  if (posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO) == 0 &&
+      posix_spawn_file_actions_addclose(&actions, outputFd) == 0 &&
+      posix_spawn_file_actions_addclose(&actions, unusedFd) == 0 &&
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0)
+    pid = spawnStepProcess(argv[0], argv, &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
 // Starts argv[0] through the search path, its standard output on `outputFd`
 // when that is not -1; -1 when no child was made.
 pid_t startHelper(char** argv, int outputFd, int unusedFd) {
-  pid_t pid = forkStepProcess();
+  pid_t pid = spawnHelper(argv, outputFd, unusedFd);
+  if (pid > 0) return pid;
+  pid = forkStepProcess();
   if (pid != 0) return pid;
   if (outputFd >= 0) {
     if (dup2(outputFd, STDOUT_FILENO) < 0) _exit(kStatusNotStarted);

@@ -3,7 +3,9 @@
 #include "run_step.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,18 +154,52 @@ void receiveInterruptSignal(int signal, siginfo_t* info, void*) {
   handleInterruptSignal(signal);
 }
 
+bool handlerIsOurs(int signalNumber) {
+  struct sigaction current;
+  return sigaction(signalNumber, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) &&
+         current.sa_sigaction == receiveInterruptSignal;
+}
+
 // Before its exec the child must not run the driver's handler (it would clean
 // up the driver's files), nor inherit the driver's held signals; an ignored
 // signal stays ignored. `mask` is the driver's mask before the fork.
 void restoreStartingSignals(sigset_t mask) {
-  for (int signalNumber : kInterruptSignals) {
-    struct sigaction current;
-    if (sigaction(signalNumber, nullptr, &current) != 0) continue;
-    if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == receiveInterruptSignal)
-      std::signal(signalNumber, SIG_DFL);
-  }
+  for (int signalNumber : kInterruptSignals)
+    if (handlerIsOurs(signalNumber)) std::signal(signalNumber, SIG_DFL);
   releaseHeldSignals(&mask);
   restoreSignalMask(&mask);
+}
+
+// The C library's spawned child ignores the signals the library keeps for
+// itself (from 32 on), and its exec keeps them ignored; a forked child has
+// them as the driver has them. Only the kernel tells their dispositions, and
+// sigaddset refuses them, so their bits are set by hand.
+void defaultLibrarySignals(sigset_t* defaults) {
+  const int wordBits = 8 * sizeof(unsigned long);
+  for (int signalNumber = __SIGRTMIN; signalNumber < SIGRTMIN; ++signalNumber) {
+    struct {
+      void* handler;
+      unsigned long rest[3];
+    } current;
+    if (syscall(SYS_rt_sigaction, signalNumber, nullptr, &current, sizeof(unsigned long)) != 0 ||
+        current.handler == reinterpret_cast<void*>(SIG_IGN))
+      continue;
+    unsigned long* words = reinterpret_cast<unsigned long*>(defaults);
+    words[(signalNumber - 1) / wordBits] |= 1UL << ((signalNumber - 1) % wordBits);
+  }
+}
+
+// What restoreStartingSignals does in a forked child, for a spawned one.
+bool setStartingSignals(posix_spawnattr_t* attributes, sigset_t mask) {
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int signalNumber : kInterruptSignals)
+    if (handlerIsOurs(signalNumber)) sigaddset(&defaults, signalNumber);
+  defaultLibrarySignals(&defaults);
+  releaseHeldSignals(&mask);
+  return posix_spawnattr_setsigmask(attributes, &mask) == 0 &&
+         posix_spawnattr_setsigdefault(attributes, &defaults) == 0 &&
+         posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
 }
 
 // An ignored SIGCHLD (inherited at start) would make every wait fail and every
@@ -215,6 +251,20 @@ void flushStandardStreams() {
   std::fflush(stderr);
 }
 
+// Spawned unless its standard output goes into the preprocessed-output file,
+// which the child opens and reports on itself. A spawn that fails leaves it
+// to fork and execvp: message 22, message 21 from the child, a script without
+// "#!" run through the shell, all as before.
+pid_t startStep(const char* resolved, char** argv) {
+  if (!(preprocessingAssembler && redirectStdout)) {
+    pid_t pid = spawnStepProcess(resolved, argv, nullptr);
+    if (pid > 0) return pid;
+  }
+  pid_t pid = forkStepProcess();
+  if (pid == 0) runChild(resolved, argv);
+  return pid;
+}
+
 }  // namespace
 
 int runStep(const char* path, int program) {
@@ -244,12 +294,11 @@ int runStep(const char* path, int program) {
   forgetRunningStepOutput();
   runningStepOutput = noted != nullptr ? noted : stepOutputFile(program, command.items);
 
-  pid_t pid = forkStepProcess();
+  pid_t pid = startStep(resolved, command.items);
   if (pid < 0) {
     printMessage(MSG_FORK_FAILED, SEV_SEVERE, systemErrorText(errno));
     cleanupAndExit(kStatusForkFailed);
   }
-  if (pid == 0) runChild(resolved, command.items);
 
   int status = 0;
   bool ended = waitForChild(pid, &status);
@@ -292,6 +341,25 @@ pid_t forkStepProcess() {
     return pid;
   }
   runningStepPid = pid;
+  restoreSignalMask(&mask);
+  return pid;
+}
+
+pid_t spawnStepProcess(const char* path, char* const* argv,
+                       const posix_spawn_file_actions_t* actions) {
+  acceptChildStatuses();
+  flushStandardStreams();
+  sigset_t mask;
+  blockInterrupts(&mask);
+  pid_t pid = -1;
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) == 0) {
+    if (!setStartingSignals(&attributes, mask) ||
+        posix_spawnp(&pid, path, actions, &attributes, argv, environ) != 0)
+      pid = -1;
+    posix_spawnattr_destroy(&attributes);
+  }
+  if (pid > 0) runningStepPid = pid;
   restoreSignalMask(&mask);
   return pid;
 }

@@ -1,6 +1,7 @@
 // Running one step program as a child process, the environment settings for
 // the steps and the interrupt handler.
 #pragma once
+#include <spawn.h>
 #include <sys/types.h>
 #include <csignal>
 
@@ -14,6 +15,11 @@ int runLinkStep(const char* path, int program, int ignored);
 // The child starts with the signal mask and dispositions the driver was
 // started with, and with its standard streams flushed.
 pid_t forkStepProcess();
+// The same child started by posix_spawnp of `path` with the file actions
+// (NULL for none); -1 when it was not started, whatever the reason, and the
+// caller falls back to forkStepProcess and execvp.
+pid_t spawnStepProcess(const char* path, char* const* argv,
+                       const posix_spawn_file_actions_t* actions);
 
 // Waits for the child `pid` and stores its status; false when it cannot be
 // waited for. Interrupts are let through only while this waits.

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -468,6 +469,63 @@ TEST_F(RunStep, StepsStartWithTheMaskAndDispositionsOfTheStart) {
     return step;
   });
   EXPECT_EQ(status, 0);
+}
+
+// A program the kernel cannot start as it stands: a script without its "#!"
+// line runs through the shell, as execvp runs it; one that may not be run is
+// reported with message 21 and the child's status.
+TEST_F(RunStep, ProgramsThatTheKernelDoesNotStart) {
+  std::string script = path("plain-script");
+  std::ofstream(script) << "exit 7\n";
+  ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+  setShellCommand("");
+  EXPECT_EQ(runStep(script.c_str(), PROG_STEP), 7);
+
+  std::string closed = path("not-executable");
+  std::ofstream(closed) << "exit 0\n";
+  ASSERT_EQ(chmod(closed.c_str(), 0644), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(runStep(closed.c_str(), PROG_STEP), 255);
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("1501-221"));
+}
+
+// A signal blocked at start stays blocked in the step and one ignored stays
+// ignored, while the driver holds the others and catches two of them; that
+// holds for the signals the C library keeps for itself too.
+TEST_F(RunStep, StepsKeepWhatWasBlockedOrIgnoredAtStart) {
+  struct Case {
+    const char* name;
+    const char* line;
+  } cases[] = {
+      {"blocked", "^SigBlk:[[:space:]]*0*201$"},        // SIGHUP and SIGUSR1
+      {"ignored", "^SigIgn:[[:space:]]*0*100000004$"},  // SIGQUIT and 33, not 32
+  };
+  for (const Case& c : cases) {
+    setShellCommand("exec grep -q \"$0\" /proc/self/status", {c.line});
+    int status = runInChild([] {
+      sigset_t blocked;
+      sigemptyset(&blocked);
+      sigaddset(&blocked, SIGHUP);
+      sigaddset(&blocked, SIGUSR1);
+      sigprocmask(SIG_SETMASK, &blocked, nullptr);
+      // Whatever the test was started with, every signal at its default but
+      // SIGQUIT and 33; set through the kernel, as the C library refuses 33.
+      for (int signalNumber = 1; signalNumber < _NSIG; ++signalNumber) {
+        bool ignored = signalNumber == SIGQUIT || signalNumber == 33;
+        struct {
+          void* handler;
+          unsigned long rest[3];
+        } action = {reinterpret_cast<void*>(ignored ? SIG_IGN : SIG_DFL), {}};
+        if (signalNumber != SIGKILL && signalNumber != SIGSTOP)
+          syscall(SYS_rt_sigaction, signalNumber, &action, nullptr, sizeof(unsigned long));
+      }
+      holdInterruptSignals();
+      installInterruptHandler(SIGINT);
+      installInterruptHandler(SIGTERM);
+      return runStep("/bin/sh", PROG_STEP);
+    });
+    EXPECT_EQ(status, 0) << c.name;
+  }
 }
 
 // A step killed half-way, or interrupted, leaves no output for make to trust;
