@@ -453,7 +453,7 @@ TEST_F(RunStep, InterruptIsPassedOnAndTheStepWaitedFor) {
 // mask and dispositions the driver was started with: nothing blocked, an
 // ignored signal ignored, a caught one at its default.
 TEST_F(RunStep, StepsStartWithTheMaskAndDispositionsOfTheStart) {
-  setShellCommand("exec grep -q '^SigBlk:[[:space:]]*0*$' /proc/self/status &&"
+  setShellCommand("grep -q '^SigBlk:[[:space:]]*0*$' /proc/self/status &&"
                   " exec grep -q '^SigIgn:[[:space:]]*0*4$' /proc/self/status");
   int status = runInChild([] {
     std::signal(SIGINT, SIG_DFL);
