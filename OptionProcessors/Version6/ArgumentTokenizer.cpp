@@ -155,7 +155,7 @@ void ArgumentTokenizer::handleOrdinary() {
 }
 
 void ArgumentTokenizer::emitToken() {
-  if (prefix_.empty() && token_.compare(0, 2, kWPrefix) == 0) {
+  if (prefix_.empty() && std::string_view(token_).substr(0, 2) == kWPrefix) {
     std::size_t position = 0;
     parseWPrefix(token_, position);
     token_.erase(0, position);
