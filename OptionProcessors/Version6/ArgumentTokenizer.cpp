@@ -29,7 +29,7 @@ ArgumentTokenizer::ArgumentTokenizer(CommandLinePreprocessor& preprocessor, cons
     : preprocessor_(preprocessor), text_(text), prefix_(prefix), splitMode_(splitMode) {}
 
 // The class row of every byte, from the rows: one lookup per character.
-const ArgumentTokenizer::CharacterClass& ArgumentTokenizer::classOf(char c) {
+std::size_t ArgumentTokenizer::rowOf(char c) {
   static const auto rowOfByte = [] {
     // Every byte is ordinary (the last row) unless a row lists it; the first
     // row that lists it wins, as does the first for NUL (strchr finds the end).
@@ -42,7 +42,11 @@ const ArgumentTokenizer::CharacterClass& ArgumentTokenizer::classOf(char c) {
     rows[0] = 0;
     return rows;
   }();
-  return CharacterClasses[rowOfByte[static_cast<unsigned char>(c)]];
+  return rowOfByte[static_cast<unsigned char>(c)];
+}
+
+bool ArgumentTokenizer::isOrdinary(char c) {
+  return rowOf(c) == sizeof CharacterClasses / sizeof CharacterClasses[0] - 1;
 }
 
 void ArgumentTokenizer::run() {
@@ -54,7 +58,7 @@ void ArgumentTokenizer::run() {
       emitToken();
       blankSeen_ = false;
     }
-    (this->*classOf(c).handle)();
+    (this->*CharacterClasses[rowOf(c)].handle)();
   }
   finishText();
 }
@@ -110,7 +114,7 @@ void ArgumentTokenizer::handleCloseBracket() {
     return;
   }
   // A ")" without "(": the rest of the text goes into this token.
-  token_.append(text_, cursor_, std::string::npos);
+  token_.append(text_.substr(cursor_));
   cursor_ = text_.size();
   preprocessor_.getErrorHandler()->unbalancedParentheses(token_.c_str());
   emitToken();
@@ -127,7 +131,7 @@ void ArgumentTokenizer::handleComma() {
 }
 
 void ArgumentTokenizer::handleDash() {
-  if (token_.empty() && text_[cursor_ + 1] == 'W' && prefix_.empty())
+  if (token_.empty() && cursor_ + 1 < text_.size() && text_[cursor_ + 1] == 'W' && prefix_.empty())
     parseWPrefix(text_, cursor_);
   else
     store();
@@ -141,17 +145,23 @@ void ArgumentTokenizer::handleOrdinary() {
       token_.back() != ',')
     token_ += ',';
   store();
+  // The ordinary characters that follow change no state: they are stored
+  // as one run.
+  std::size_t end = cursor_;
+  while (end < text_.size() && isOrdinary(text_[end])) ++end;
+  token_.append(text_.substr(cursor_, end - cursor_));
+  cursor_ = end;
   blankSeen_ = false;
 }
 
 void ArgumentTokenizer::emitToken() {
-  if (prefix_.empty() && token_.compare(0, 2, kWPrefix) == 0) {
+  if (prefix_.empty() && std::string_view(token_).substr(0, 2) == kWPrefix) {
     std::size_t position = 0;
     parseWPrefix(token_, position);
     token_.erase(0, position);
   }
   if (!prefix_.empty() || !token_.empty()) {
-    preprocessor_.addArgument(prefix_ + token_);
+    preprocessor_.addArgument(prefix_.empty() ? token_ : prefix_ + token_);
     preprocessor_.expandOptionsFile(token_, prefix_);
   }
   token_.clear();
@@ -170,7 +180,7 @@ void ArgumentTokenizer::finishText() {
   if (!token_.empty()) preprocessor_.addArgument(prefix_ + token_);
 }
 
-bool ArgumentTokenizer::parseWPrefix(const std::string& text, std::size_t& position) {
+bool ArgumentTokenizer::parseWPrefix(std::string_view text, std::size_t& position) {
   std::size_t start = position;
   std::size_t s = position + 2;
   while (s < text.size() && text[s] == ' ') ++s;
@@ -184,13 +194,14 @@ bool ArgumentTokenizer::parseWPrefix(const std::string& text, std::size_t& posit
   if (taken == 0) {
     // The rest of the argument is dropped; in an options file, only the rest
     // of this word, so one bad word does not take the file's later words along.
-    std::size_t end = splitMode_ ? text.find_first_of(kBlanks, start) : std::string::npos;
-    if (end == std::string::npos) end = text.size();
-    preprocessor_.getErrorHandler()->invalidOptionSyntax(text.substr(start, end - start).c_str());
+    std::size_t end = splitMode_ ? text.find_first_of(kBlanks, start) : std::string_view::npos;
+    if (end == std::string_view::npos) end = text.size();
+    preprocessor_.getErrorHandler()->invalidOptionSyntax(std::string(text.substr(start, end - start)).c_str());
     position = end;
     return false;
   }
-  prefix_ = kWPrefix + text.substr(s, taken);
+  prefix_ = kWPrefix;
+  prefix_ += text.substr(s, taken);
   position = s + taken;
   return true;
 }

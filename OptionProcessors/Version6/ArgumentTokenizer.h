@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace VelmorCompilers { namespace CommandLineProcessors { namespace Version6 { namespace MainCLP {
 
@@ -23,7 +24,9 @@ class ArgumentTokenizer {
     void (ArgumentTokenizer::*handle)();
   };
   static const CharacterClass CharacterClasses[];
-  static const CharacterClass& classOf(char c);
+  // The row of CharacterClasses that holds the character.
+  static std::size_t rowOf(char c);
+  static bool isOrdinary(char c);
 
   char current() const { return text_[cursor_]; }
   void store();
@@ -39,10 +42,11 @@ class ArgumentTokenizer {
   void finishText();
   // Parses "-W", blanks and a component at `position` of `text` into the
   // prefix; false (and `position` at the end) when it is malformed.
-  bool parseWPrefix(const std::string& text, std::size_t& position);
+  bool parseWPrefix(std::string_view text, std::size_t& position);
 
   CommandLinePreprocessor& preprocessor_;
-  std::string text_;
+  // The caller's text, which outlives the tokenizer.
+  std::string_view text_;
   std::size_t cursor_ = 0;
   // The token being built; it grows as characters are stored.
   std::string token_;

@@ -39,16 +39,22 @@ void CandCPPOptionsRepository::collectListingTexts(bool includeAll, unsigned mod
   }
 }
 
-std::vector<OptionInfo*> listfmtPath() {
-  if (currentRepository == nullptr) return {};
-  return {&currentRepository->getListfmt().getInfo()};
+void setGroupPath(OptionPath& path, OptionInfo& group) {
+  if (currentRepository == nullptr) {
+    path.set({&group});
+    return;
+  }
+  path.set({&currentRepository->getListfmt().getInfo(), &group});
 }
 
-std::vector<OptionInfo*> groupPath(unsigned group) {
-  if (currentRepository == nullptr) return {};
+void setMemberPath(OptionPath& path, OptionInfo& member, unsigned group) {
+  if (currentRepository == nullptr) {
+    path.set({&member});
+    return;
+  }
   ListfmtOption& listfmt = currentRepository->getListfmt();
   OptionInfo& groupInfo = group == XmlGroup ? listfmt.getXml().getInfo() : listfmt.getHtml().getInfo();
-  return {&listfmt.getInfo(), &groupInfo};
+  path.set({&listfmt.getInfo(), &groupInfo, &member});
 }
 
 }}}

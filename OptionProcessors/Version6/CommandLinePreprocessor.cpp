@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <algorithm>
+#include <utility>
 #include "ArgumentTokenizer.h"
 #include "Interface/Keywords.h"
 
@@ -40,12 +41,15 @@ CommandLinePreprocessor::CommandLinePreprocessor(int argc, char** argv, std::uin
 
 char** CommandLinePreprocessor::getArgv() {
   vector_.clear();
+  vector_.reserve(result_.size() + 1);
   for (std::string& argument : result_) vector_.push_back(&argument[0]);
   vector_.push_back(nullptr);
   return vector_.data();
 }
 
 void CommandLinePreprocessor::scanArguments(int argc, char** argv) {
+  // Most words stay one argument each.
+  if (argc > 0) result_.reserve(static_cast<std::size_t>(argc));
   for (int i = 0; i < argc && argv[i] != nullptr; ++i) {
     if (std::strcmp(argv[i], kLoneW) == 0 && i + 1 < argc && argv[i + 1] != nullptr && argv[i + 1][0] != '-') {
       tokenize(joinWOption(argv[i + 1]).c_str(), "", false);
@@ -60,7 +64,7 @@ void CommandLinePreprocessor::scanArguments(int argc, char** argv) {
   }
 }
 
-void CommandLinePreprocessor::addArgument(const std::string& text) { result_.push_back(text); }
+void CommandLinePreprocessor::addArgument(std::string text) { result_.push_back(std::move(text)); }
 
 void CommandLinePreprocessor::tokenize(const char* text, const std::string& prefix, bool splitMode) {
   ArgumentTokenizer tokenizer(*this, text, prefix, splitMode);

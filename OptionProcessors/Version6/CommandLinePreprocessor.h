@@ -25,7 +25,7 @@ class CommandLinePreprocessor {
   // For each options file read in this pass: its name, then its cleaned text.
   std::vector<std::string> getOptionsFiles() const { return optionsFiles_; }
 
-  void addArgument(const std::string& text);
+  void addArgument(std::string text);
   void tokenize(const char* text, const std::string& prefix, bool splitMode);
   static std::string joinWOption(const char* word);
 

@@ -87,6 +87,9 @@ class CommandLineProcessor {
     // scans its value are forwarded only: the word itself is handed back (or
     // consumed) as a whole, in its place.
     void setRecording(bool recording) { recording_ = recording; }
+    // Room for `count` recorded arguments: a pass records at most about one
+    // per argument.
+    void reserve(std::size_t count) { recorded_.reserve(count); }
     const std::vector<std::string>& recorded() const { return recorded_; }
 
     // A new NULL-terminated array of new copies; the caller owns them.
@@ -106,6 +109,10 @@ class CommandLineProcessor {
         errorHandler_(handler),
         contextWord1_(contextWord1),
         contextWord2_(contextWord2) {
+    if (argc > 0) {
+      given_.reserve(static_cast<std::size_t>(argc));
+      errorHandler_.reserve(static_cast<std::size_t>(argc));
+    }
     for (int i = 0; i < argc && argv[i] != nullptr; ++i) given_.push_back(argv[i]);
     if (argc > 0) process(argc - 1, argv + 1, 3);
   }

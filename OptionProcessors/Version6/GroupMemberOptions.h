@@ -19,15 +19,13 @@ struct GroupMemberRow {
 };
 extern const GroupMemberRow GroupMemberRows[GroupMemberCount];
 
-// [listfmt, the group] of the current repository: where a member lives.
-std::vector<OptionInfo*> groupPath(unsigned group);
+// Sets the path of a member: listfmt and the group of the current
+// repository, then the member.
+void setMemberPath(OptionPath& path, OptionInfo& member, unsigned group);
 
-// A member's option path ends with its own OptionInfo.
 template <class Record>
 void setMemberPath(Record& record, unsigned group) {
-  std::vector<OptionInfo*> path = groupPath(group);
-  path.push_back(&record.getInfo());
-  record.getPath().set(path);
+  setMemberPath(record.getPath(), record.getInfo(), group);
 }
 
 template <unsigned Group, unsigned Member>

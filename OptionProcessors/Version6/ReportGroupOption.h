@@ -2,7 +2,7 @@
 // members of its report.
 #pragma once
 #include <cstdio>
-#include <deque>
+#include <list>
 #include <string>
 #include <utility>
 #include "GroupMemberOptions.h"
@@ -16,11 +16,13 @@ struct ReportGroupRow {
 };
 extern const ReportGroupRow ReportGroupRows[ReportGroupCount];
 
-// Sub-option words a group did not know, with the group text as typed.
-typedef std::deque<std::pair<std::string, std::string>> DeferredWords;
+// Sub-option words a group did not know, with the group text as typed; a
+// list, which allocates nothing while empty (most command lines queue none).
+typedef std::list<std::pair<std::string, std::string>> DeferredWords;
 
-// [listfmt] of the current repository.
-std::vector<OptionInfo*> listfmtPath();
+// Sets the path of a group: listfmt of the current repository, then the
+// group.
+void setGroupPath(OptionPath& path, OptionInfo& group);
 
 // What a group writes for its all and none members.
 const char kAllText[] = "ALL";
@@ -30,9 +32,7 @@ template <unsigned Group>
 class ReportGroupOption : public BooleanOption<ReportGroupOption<Group>> {
  public:
   ReportGroupOption() : BooleanOption<ReportGroupOption>(false, GroupKeywords[Group], true) {
-    std::vector<OptionInfo*> path = listfmtPath();
-    path.push_back(&this->getInfo());
-    this->getPath().set(path);
+    setGroupPath(this->getPath(), this->getInfo());
     this->getInfo().setName(ReportGroupRows[Group].name);
   }
   // A history copy holds the group's own setting; its members start afresh,

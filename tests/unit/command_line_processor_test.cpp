@@ -131,6 +131,10 @@ TEST(ArgumentTokenizer, SplitModeWords) {
       {"a b", "", {"a", "b"}},
       {"a\tb", "", {"a", "b"}},
       {"a (b c)", "", {"a(b,c)"}},
+      // Longer runs of plain characters: one comma between bracketed items,
+      // and a quote of the other kind inside quotes stays plain.
+      {"ab (cd  ef)gh ij", "", {"ab(cd,ef)gh", "ij"}},
+      {"\"it's ok\" y", "", {"it's ok", "y"}},
       {"'a b'", "", {"a b"}},
       {"a\\ b", "", {"a b"}},
       {"\"a \"b", "", {"a ", "b"}},

@@ -1,9 +1,11 @@
 // What the framework knows about the current setting of one option, and the
 // chain of enclosing options it sits in.
 #pragma once
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 #include "CLPContext.h"
 
 namespace VelmorCompilers { namespace OptionProcessors { namespace Version6 {
@@ -14,6 +16,7 @@ class OptionInfo {
       : subOption_(subOption), valueToEnd_(valueToEnd), thirdFlag_(thirdFlag) {}
 
   void setName(const std::string& name) { name_ = name; }
+  void setName(const char* name) { name_ = name; }
   void setSpelling(const std::string& spelling) { spelling_ = spelling; }
   void setValueText(const std::string& valueText) { valueText_ = valueText; }
   void setExtraText(const std::string& extraText) { extraText_ = extraText; }
@@ -52,15 +55,24 @@ class OptionInfo {
 };
 
 // The OptionInfo of each enclosing option, outermost first, then the
-// option's own. Nothing reads it back; it names where an option lives.
+// option's own: at most listfmt, a group and a member. Nothing reads it
+// back; it names where an option lives.
 class OptionPath {
  public:
-  void set(std::vector<OptionInfo*> infos) { infos_ = std::move(infos); }
-  OptionInfo* const* get() const { return infos_.empty() ? nullptr : infos_.data(); }
-  std::size_t length() const { return infos_.size(); }
+  static constexpr std::size_t kMaxLength = 3;
+
+  template <std::size_t N>
+  void set(OptionInfo* const (&infos)[N]) {
+    static_assert(N <= kMaxLength, "an option path is at most listfmt, a group and a member");
+    std::copy(infos, infos + N, infos_.begin());
+    length_ = N;
+  }
+  OptionInfo* const* get() const { return length_ == 0 ? nullptr : infos_.data(); }
+  std::size_t length() const { return length_; }
 
  private:
-  std::vector<OptionInfo*> infos_;
+  std::array<OptionInfo*, kMaxLength> infos_{};
+  std::size_t length_ = 0;
 };
 
 }}}
