@@ -49,8 +49,11 @@ constexpr AttributeName kAttributeNames[] = {
 };
 static_assert(std::size(kAttributeNames) == ATTRIBUTE_COUNT);
 
+using AttributeRows = std::array<ConfigAttribute, ATTRIBUTE_COUNT + 1>;
+
+// A row for each name, no value gathered yet, then the row with a NULL name.
 template <std::size_t... Row>
-constexpr std::array<ConfigAttribute, ATTRIBUTE_COUNT + 1> attributeRows(std::index_sequence<Row...>) {
+constexpr AttributeRows attributeRows(std::index_sequence<Row...>) {
   return {{{kAttributeNames[Row].name.data(), nullptr, nullptr, kAttributeNames[Row].listFlag}...,
            {nullptr, nullptr, nullptr, 0}}};
 }
@@ -88,8 +91,7 @@ constexpr AttributeSlots kAttributeSlots = buildAttributeSlots();
 
 }  // namespace
 
-std::array<ConfigAttribute, ATTRIBUTE_COUNT + 1> AttributeTable =
-    attributeRows(std::make_index_sequence<ATTRIBUTE_COUNT>());
+AttributeRows AttributeTable = attributeRows(std::make_index_sequence<ATTRIBUTE_COUNT>());
 
 int findAttribute(const char* name, std::size_t length) {
   return kAttributeSlots[findSlot(kAttributeSlots, std::string_view(name, length))] - 1;

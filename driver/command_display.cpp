@@ -88,12 +88,19 @@ std::size_t findTakenRow(const char* name, std::size_t length) {
   return kNotFound;
 }
 
+// An index of `slotCount` empty slots.
+void startIndex(std::size_t slotCount) {
+  environmentSlotCount = slotCount;
+  environmentSlots = static_cast<std::uint32_t*>(xmalloc(slotCount * sizeof *environmentSlots));
+  std::memset(environmentSlots, 0, slotCount * sizeof *environmentSlots);
+  indexedCount = 0;
+}
+
 void growIndex() {
   std::uint32_t* previous = environmentSlots;
-  std::size_t previousCount = environmentSlotCount;
-  environmentSlotCount = 2 * previousCount;
-  environmentSlots = static_cast<std::uint32_t*>(xmalloc(environmentSlotCount * sizeof *environmentSlots));
-  std::memset(environmentSlots, 0, environmentSlotCount * sizeof *environmentSlots);
+  std::size_t previousCount = environmentSlotCount, names = indexedCount;
+  startIndex(2 * previousCount);
+  indexedCount = names;
   for (std::size_t slot = 0; slot < previousCount; ++slot) {
     if (previous[slot] == 0) continue;
     const char* entry = environmentRows[previous[slot] - 1];
@@ -125,12 +132,8 @@ void takeEnvironment() {
   while (environ != nullptr && environ[count] != nullptr) ++count;
   environmentCount = takenCount = count;
   if (environ != environmentRows || environmentRows == nullptr) moveEnvironment(count + kEnvironmentRoom);
-  if (environmentSlots == nullptr) {
-    environmentSlotCount = kFirstSlotCount;
-    environmentSlots = static_cast<std::uint32_t*>(xmalloc(kFirstSlotCount * sizeof *environmentSlots));
-  }
-  std::memset(environmentSlots, 0, environmentSlotCount * sizeof *environmentSlots);
-  indexedCount = 0;
+  std::free(environmentSlots);
+  startIndex(kFirstSlotCount);
 }
 
 }  // namespace
