@@ -1,6 +1,7 @@
 // The configuration's attribute names and the values gathered for them over
 // the chosen stanza's chain.
 #pragma once
+#include <array>
 #include <cstddef>
 
 struct ConfigAttribute {
@@ -11,7 +12,7 @@ struct ConfigAttribute {
 };
 // 143 rows in gathering order (`use` last), then a row with a NULL name.
 enum { ATTRIBUTE_COUNT = 143 };
-extern ConfigAttribute AttributeTable[];
+extern std::array<ConfigAttribute, ATTRIBUTE_COUNT + 1> AttributeTable;
 
 // The value of the attribute `name`, NULL when unset.
 const char* attributeValue(const char* name);

@@ -40,18 +40,29 @@ void writeDisplayLine(const char* text1, const char* text2) {
   displayLine.clear();
 }
 
-// The run's own array for `environ`, with an index of its names, so that a
-// setting finds its name's entry without scanning the others. Where other
+// The run's own array for `environ`, with an index of the names the run has
+// set, so that setting a name again finds its entry at once. A name the run
+// sets for the first time is looked for among the rows taken from `environ`
+// alone: the run sets few names, and the others are never hashed. Where other
 // code has changed the environment through the C library since (a new array,
-// or fewer entries), the array and its index are taken again from `environ`.
+// or fewer entries), the array is taken again from `environ` and the index
+// starts anew.
 char** environmentRows = nullptr;
 std::size_t environmentCount = 0;     // entries before the closing NULL
 std::size_t environmentCapacity = 0;  // rows allocated, the closing NULL's among them
+std::size_t takenCount = 0;           // the first rows, as taken from `environ`
 std::uint32_t* environmentSlots = nullptr;  // row + 1; 0 is an empty slot
-std::size_t environmentSlotCount = 0;       // a power of two above twice the entries
+std::size_t environmentSlotCount = 0;       // a power of two above twice the names
+std::size_t indexedCount = 0;               // names in the index
 const std::size_t kEnvironmentRoom = 32;
+const std::size_t kFirstSlotCount = 64;
+const std::size_t kNotFound = static_cast<std::size_t>(-1);
 
 std::size_t settingNameLength(const char* setting) { return std::strcspn(setting, "="); }
+
+bool setsName(const char* entry, const char* name, std::size_t length) {
+  return entry[0] == name[0] && std::strncmp(entry, name, length) == 0 && entry[length] == '=';
+}
 
 std::size_t hashName(const char* name, std::size_t length) {
   std::uint32_t hash = 2166136261u;
@@ -60,28 +71,42 @@ std::size_t hashName(const char* name, std::size_t length) {
   return hash;
 }
 
-// The slot of the entry that sets the `length` characters at `name`, or the
-// empty slot where it would go.
+// The slot of the row of the `length` characters at `name`, or the empty
+// slot where it would go.
 std::size_t findEnvironmentSlot(const char* name, std::size_t length) {
   std::size_t mask = environmentSlotCount - 1;
   std::size_t slot = hashName(name, length) & mask;
-  for (; environmentSlots[slot] != 0; slot = (slot + 1) & mask) {
-    const char* entry = environmentRows[environmentSlots[slot] - 1];
-    if (std::strncmp(entry, name, length) == 0 && entry[length] == '=') break;
-  }
+  for (; environmentSlots[slot] != 0; slot = (slot + 1) & mask)
+    if (setsName(environmentRows[environmentSlots[slot] - 1], name, length)) break;
   return slot;
 }
 
-void indexEnvironment(std::size_t slotCount) {
-  std::free(environmentSlots);
+// The first of the taken rows that sets the name, kNotFound when none does.
+std::size_t findTakenRow(const char* name, std::size_t length) {
+  for (std::size_t row = 0; row < takenCount; ++row)
+    if (setsName(environmentRows[row], name, length)) return row;
+  return kNotFound;
+}
+
+// An index of `slotCount` empty slots.
+void startIndex(std::size_t slotCount) {
   environmentSlotCount = slotCount;
   environmentSlots = static_cast<std::uint32_t*>(xmalloc(slotCount * sizeof *environmentSlots));
   std::memset(environmentSlots, 0, slotCount * sizeof *environmentSlots);
-  for (std::size_t row = 0; row < environmentCount; ++row) {
-    const char* entry = environmentRows[row];
-    std::size_t slot = findEnvironmentSlot(entry, settingNameLength(entry));
-    if (environmentSlots[slot] == 0) environmentSlots[slot] = static_cast<std::uint32_t>(row + 1);
+  indexedCount = 0;
+}
+
+void growIndex() {
+  std::uint32_t* previous = environmentSlots;
+  std::size_t previousCount = environmentSlotCount, names = indexedCount;
+  startIndex(2 * previousCount);
+  indexedCount = names;
+  for (std::size_t slot = 0; slot < previousCount; ++slot) {
+    if (previous[slot] == 0) continue;
+    const char* entry = environmentRows[previous[slot] - 1];
+    environmentSlots[findEnvironmentSlot(entry, settingNameLength(entry))] = previous[slot];
   }
+  std::free(previous);
 }
 
 // `environ` never points at freed rows: the new array is complete before
@@ -105,11 +130,10 @@ bool environmentIsOurs() {
 void takeEnvironment() {
   std::size_t count = 0;
   while (environ != nullptr && environ[count] != nullptr) ++count;
-  environmentCount = count;
+  environmentCount = takenCount = count;
   if (environ != environmentRows || environmentRows == nullptr) moveEnvironment(count + kEnvironmentRoom);
-  std::size_t slotCount = 64;
-  while (slotCount < 2 * (count + kEnvironmentRoom)) slotCount *= 2;
-  indexEnvironment(slotCount);
+  std::free(environmentSlots);
+  startIndex(kFirstSlotCount);
 }
 
 }  // namespace
@@ -131,11 +155,15 @@ void putSetting(char* setting) {
     environmentRows[environmentSlots[slot] - 1] = setting;
     return;
   }
-  if (environmentCount + 2 > environmentCapacity) moveEnvironment(2 * environmentCapacity);
-  environmentRows[environmentCount] = setting;
-  environmentSlots[slot] = static_cast<std::uint32_t>(++environmentCount);
-  environmentRows[environmentCount] = nullptr;
-  if (2 * (environmentCount + 1) > environmentSlotCount) indexEnvironment(2 * environmentSlotCount);
+  std::size_t row = findTakenRow(setting, length);
+  if (row == kNotFound) {
+    if (environmentCount + 2 > environmentCapacity) moveEnvironment(2 * environmentCapacity);
+    row = environmentCount++;
+    environmentRows[environmentCount] = nullptr;
+  }
+  environmentRows[row] = setting;
+  environmentSlots[slot] = static_cast<std::uint32_t>(row + 1);
+  if (2 * (++indexedCount + 1) > environmentSlotCount) growIndex();
 }
 
 void showCommandExec(const char* path, char** argv, const char* text1, const char* text2) {

@@ -10,6 +10,7 @@
 #include "attribute_table.h"
 #include "cleanup.h"
 #include "command_line.h"
+#include "command_display.h"
 #include "configuration_attributes.h"
 #include "configuration_file.h"
 #include "invocation.h"
@@ -116,12 +117,7 @@ std::string readCategoriesLocale() {
 }
 
 // "name=value" into the environment without showing it; the string stays.
-void putEnvironment(const char* name, const char* value) {
-  if (putenv(xstrdup(std::string(name) + "=" + value)) != 0) {
-    printMessage(MSG_NO_MEMORY, SEV_SEVERE);
-    cleanupAndExit(250);
-  }
-}
+void putEnvironment(const char* name, const char* value) { exportVariable(value, name, 0); }
 
 // The remaining arguments become the working vector, a new array, so the
 // received vector stays as the user typed it.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,16 +45,27 @@ std::vector<std::string> environmentNow() {
   return entries;
 }
 
+// Names of the starting environment set again and again with nothing between,
+// a duplicate name among them.
+const Step kRepeatedSteps[] = {
+    {PUT_SETTING, "A=first", nullptr}, {PUT_SETTING, "C=first", nullptr},
+    {PUT_SETTING, "A=second", nullptr}, {PUT_SETTING, "D=added", nullptr},
+    {PUT_SETTING, "C=second", nullptr}, {PUT_SETTING, "D=again", nullptr},
+    {PUT_SETTING, "A=third", nullptr},
+};
+
 // The steps on a fresh copy of the starting environment, settings put by
 // `put`; the texts live as long as the process.
-std::vector<std::string> applySteps(void (*put)(char*), std::deque<std::string>& texts) {
+template <std::size_t StepCount = std::size(kSteps)>
+std::vector<std::string> applySteps(void (*put)(char*), std::deque<std::string>& texts,
+                                    const Step (&steps)[StepCount] = kSteps) {
   static std::vector<char*> start;
   start.clear();
   for (const char* entry : kStartingEnvironment) start.push_back(const_cast<char*>(entry));
   start.push_back(nullptr);
   environ = start.data();
   auto keep = [&](const std::string& text) { return &texts.emplace_back(text)[0]; };
-  for (const Step& step : kSteps) {
+  for (const Step& step : steps) {
     switch (step.action) {
       case PUT_SETTING: put(keep(step.text)); break;
       case LIBC_PUTENV: putenv(keep(step.text)); break;
@@ -80,6 +92,16 @@ TEST(PutSetting, MakesTheEnvironmentPutenvWouldMake) {
               for (const std::string& entry : made) std::fprintf(stderr, "made %s\n", entry.c_str());
               for (const std::string& entry : expected) std::fprintf(stderr, "expected %s\n", entry.c_str());
               return 1;
+            }),
+            0);
+}
+
+TEST(PutSetting, SettingTheSameNamesAgainReplacesTheirFirstEntries) {
+  EXPECT_EQ(runInChild([] {
+              std::deque<std::string> texts;
+              std::vector<std::string> expected = applySteps(putWithLibc, texts, kRepeatedSteps);
+              std::vector<std::string> made = applySteps(putSetting, texts, kRepeatedSteps);
+              return made == expected ? 0 : 1;
             }),
             0);
 }
