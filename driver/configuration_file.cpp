@@ -24,6 +24,7 @@ char* configText = nullptr;
 char* systemPartStart = nullptr;
 std::string stanzaOptions;
 StanzaNode* stanzaChain = nullptr;
+char* attributeValueBlock = nullptr;
 
 static char* configTextEnd = nullptr;   // the NUL behind the text
 
@@ -174,23 +175,26 @@ static bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // The occurrence, if any, of the name [q, r) with the operator, if any, at
 // `s` behind it: a name at the start of a line or behind a blank or tab.
-static void examineWord(StanzaScan* scan, const char* q, const char* r, const char* s,
-                        bool firstOfLine, const char* lineEnd) {
+// Returns the end of the operator, or `s` when there is none.
+static const char* examineWord(StanzaScan* scan, const char* q, const char* r, const char* s,
+                               bool firstOfLine, const char* lineEnd) {
   int operatorLength = 0;
   int mode = operatorAt(s, lineEnd, &operatorLength);
+  const char* behind = s + operatorLength;
   // Without an operator only a line's first word can be an attribute: a malformed line.
-  if (mode < 0 && !(firstOfLine && (r == lineEnd || isLineSpace(*r)))) return;
+  if (mode < 0 && !(firstOfLine && (r == lineEnd || isLineSpace(*r)))) return behind;
   int row = findAttribute(q, static_cast<std::size_t>(r - q));
-  if (row < 0) return;
+  if (row < 0) return behind;
   if (mode < 0) {
     scan->occurrences.push_back({row, MODE_MALFORMED, nullptr, 0});
-    return;
+    return behind;
   }
   const char* value = s + operatorLength;
   const char* valueEnd = lineEnd;
   while (value < valueEnd && isTextSpace(*value)) ++value;
   while (valueEnd > value && isTextSpace(valueEnd[-1])) --valueEnd;
   scan->occurrences.push_back({row, mode, value, static_cast<std::size_t>(valueEnd - value)});
+  return behind;
 }
 
 // Every attribute name of one line at its start or behind a blank or tab and
@@ -200,14 +204,15 @@ static void scanLine(StanzaScan* scan, const char* line, const char* lineEnd) {
   if (*line == '*') return;
   const char* first = line;
   while (first < lineEnd && isLineSpace(*first)) ++first;
+  // The "=" of another word lies behind the first word and its operator.
+  const char* equals = line;
   if (first < lineEnd && (first == line || isBlankOrTab(first[-1])) && isNameCharacter(*first)) {
     const char* r = first;
     while (r < lineEnd && isNameCharacter(*r)) ++r;
     const char* s = r;
     while (s < lineEnd && isBlankOrTab(*s)) ++s;
-    examineWord(scan, first, r, s, true, lineEnd);
+    equals = examineWord(scan, first, r, s, true, lineEnd);
   }
-  const char* equals = line;
   while ((equals = static_cast<const char*>(
               std::memchr(equals, '=', static_cast<std::size_t>(lineEnd - equals)))) != nullptr) {
     const char* s = equals++;
@@ -216,8 +221,7 @@ static void scanLine(StanzaScan* scan, const char* line, const char* lineEnd) {
     while (r > line && isBlankOrTab(r[-1])) --r;
     const char* q = r;
     while (q > line && isNameCharacter(q[-1])) --q;
-    // The first word was taken above.
-    if (q == r || q == first || (q > line && !isBlankOrTab(q[-1]))) continue;
+    if (q == r || (q > line && !isBlankOrTab(q[-1]))) continue;
     examineWord(scan, q, r, s, false, lineEnd);
   }
 }
@@ -252,6 +256,7 @@ using StanzaStartIndex = std::vector<StanzaStart>;
 
 static StanzaStartIndex indexStanzaStarts() {
   StanzaStartIndex index;
+  index.reserve(32);   // a configuration names a few dozen stanzas
   // Each line's first ":"; the text begins with a newline, so every line has one before it.
   char* p = configText;
   while (char* colon = static_cast<char*>(
@@ -302,6 +307,8 @@ StanzaNode* resolveStanzaChain(const char* name) {
       cleanupAndExit(40);
     }
     StanzaScan* scan = new StanzaScan;
+    // A default stanza holds a few dozen attributes.
+    scan->occurrences.reserve(32);
     char* end = scanStanza(start, scan);
     if (end == nullptr) {
       printMessage(MSG_STANZA_NOT_ENDED, SEV_SEVERE, configFilePath, name);
@@ -406,6 +413,48 @@ std::string mergedValue(const AttributeMerge& merge) {
   return value;
 }
 
+namespace {
+struct Entry {
+  const AttributeOccurrence* occurrence;
+  const StanzaNode* stanza;
+};
+}  // namespace
+
+// The value of one attribute from its occurrences over the chain, in chain
+// order and text order: `*value` and its length, 0 when it has none. A merged
+// value is made in `merged`.
+static std::size_t gatherAttribute(int row, const Entry* first, const Entry* last,
+                                   const char** value, std::string& merged) {
+  for (const Entry* entry = first; entry != last; ++entry) {
+    if (entry->occurrence->mode == MODE_MALFORMED) {
+      printMessage(MSG_BAD_ATTRIBUTE_LINE, SEV_SEVERE, entry->stanza->name, AttributeTable[row].name);
+      cleanupAndExit(41);
+    }
+  }
+  std::size_t length = 0;
+  if (last - first == 1) {
+    // Alone, an occurrence is the value whatever its operator.
+    *value = first->occurrence->value;
+    length = first->occurrence->length;
+  } else {
+    AttributeMerge merge;
+    for (const Entry* entry = first; entry != last; ++entry) {
+      const AttributeOccurrence& occurrence = *entry->occurrence;
+      if (occurrence.length == 0) continue;
+      bool system = inSystemFile(entry->stanza->start);
+      int mode = system && row != ROW_OPTIONS ? MODE_SYSTEM : occurrence.mode;
+      bool isDefault = system && std::strstr(entry->stanza->name, DefaultStanzaMark) != nullptr;
+      mergeAttributeValue(merge, mode, occurrence.value, occurrence.length, isDefault);
+    }
+    if (!merge.present) return 0;
+    merged = mergedValue(merge);
+    *value = merged.data();
+    length = merged.size();
+  }
+  // A NUL byte in the file ends the value as its readers see it.
+  return strnlen(*value, length);
+}
+
 void loadStanzaAttributes(const char* name) {
   readConfigurationText();
   normalizeEmptyLines();
@@ -414,10 +463,6 @@ void loadStanzaAttributes(const char* name) {
   // Every stanza was scanned once; the occurrences are sorted by row here
   // (counted, then placed), in chain order and text order, so each
   // attribute's merge reads only its own.
-  struct Entry {
-    const AttributeOccurrence* occurrence;
-    const StanzaNode* stanza;
-  };
   std::size_t rowStarts[ATTRIBUTE_COUNT + 1] = {};
   for (const StanzaNode* node = stanzaChain; node != nullptr; node = node->next)
     for (const AttributeOccurrence& occurrence : node->scan->occurrences) ++rowStarts[occurrence.row + 1];
@@ -425,51 +470,36 @@ void loadStanzaAttributes(const char* name) {
   std::vector<Entry> entries(rowStarts[ATTRIBUTE_COUNT]);
   std::size_t placed[ATTRIBUTE_COUNT];
   std::memcpy(placed, rowStarts, sizeof placed);
-  for (const StanzaNode* node = stanzaChain; node != nullptr; node = node->next)
-    for (const AttributeOccurrence& occurrence : node->scan->occurrences)
+  // The values lie in one block, kept for the run: a merged value holds at
+  // most its pieces and a comma behind each.
+  std::size_t blockSize = 0;
+  for (const StanzaNode* node = stanzaChain; node != nullptr; node = node->next) {
+    for (const AttributeOccurrence& occurrence : node->scan->occurrences) {
       entries[placed[occurrence.row]++] = {&occurrence, node};
+      blockSize += occurrence.length + 1;
+    }
+  }
+  for (int row = 0; row < ATTRIBUTE_COUNT; ++row)
+    AttributeTable[row].value = AttributeTable[row].valueEnd = nullptr;
+  attributeValueBlock = blockSize > 0 ? static_cast<char*>(xmalloc(blockSize)) : nullptr;
+  char* unused = attributeValueBlock;
 
-  for (int row = 0; row < ATTRIBUTE_COUNT; ++row) {
-    ConfigAttribute& attribute = AttributeTable[row];
-    attribute.value = nullptr;
-    attribute.valueEnd = nullptr;
-    const Entry* first = entries.data() + rowStarts[row];
+  // Only the rows that occur: the entries, row by row.
+  const Entry* end = entries.data() + entries.size();
+  for (const Entry* first = entries.data(); first != end;) {
+    int row = first->occurrence->row;
     const Entry* last = entries.data() + rowStarts[row + 1];
-    for (const Entry* entry = first; entry != last; ++entry) {
-      if (entry->occurrence->mode == MODE_MALFORMED) {
-        printMessage(MSG_BAD_ATTRIBUTE_LINE, SEV_SEVERE, entry->stanza->name,
-                     AttributeTable[row].name);
-        cleanupAndExit(41);
-      }
-    }
     const char* value = nullptr;
-    std::size_t length = 0;
     std::string merged;
-    if (last - first == 1) {
-      // Alone, an occurrence is the value whatever its operator.
-      value = first->occurrence->value;
-      length = first->occurrence->length;
-    } else if (last - first > 1) {
-      AttributeMerge merge;
-      for (const Entry* entry = first; entry != last; ++entry) {
-        const AttributeOccurrence& occurrence = *entry->occurrence;
-        if (occurrence.length == 0) continue;
-        bool system = inSystemFile(entry->stanza->start);
-        int mode = system && row != ROW_OPTIONS ? MODE_SYSTEM : occurrence.mode;
-        bool isDefault = system && std::strstr(entry->stanza->name, DefaultStanzaMark) != nullptr;
-        mergeAttributeValue(merge, mode, occurrence.value, occurrence.length, isDefault);
-      }
-      if (!merge.present) continue;
-      merged = mergedValue(merge);
-      value = merged.data();
-      length = merged.size();
-    }
-    // A NUL byte in the file ends the value as its readers see it.
-    if (value != nullptr) length = strnlen(value, length);
+    std::size_t length = gatherAttribute(row, first, last, &value, merged);
     if (length > 0) {
-      attribute.value = copyText(value, length);
-      attribute.valueEnd = attribute.value + length - 1;
+      std::memcpy(unused, value, length);
+      unused[length] = '\0';
+      AttributeTable[row].value = unused;
+      AttributeTable[row].valueEnd = unused + length - 1;
+      unused += length + 1;
     }
+    first = last;
   }
 }
 
