@@ -307,8 +307,6 @@ StanzaNode* resolveStanzaChain(const char* name) {
       cleanupAndExit(40);
     }
     StanzaScan* scan = new StanzaScan;
-    // A default stanza holds a few dozen attributes.
-    scan->occurrences.reserve(32);
     char* end = scanStanza(start, scan);
     if (end == nullptr) {
       printMessage(MSG_STANZA_NOT_ENDED, SEV_SEVERE, configFilePath, name);
