@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 #include "attribute_table.h"
@@ -25,6 +24,7 @@ char* configText = nullptr;
 char* systemPartStart = nullptr;
 std::string stanzaOptions;
 StanzaNode* stanzaChain = nullptr;
+char* attributeValueBlock = nullptr;
 
 static char* configTextEnd = nullptr;   // the NUL behind the text
 
@@ -116,6 +116,16 @@ void readConfigurationText() {
   configTextEnd = p;
 }
 
+// The ASCII name characters: digits, letters and "_".
+struct NameCharacterTable {
+  bool isName[0x80] = {};
+  constexpr NameCharacterTable() {
+    for (int c = 0; c < 0x80; ++c)
+      isName[c] = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  }
+};
+static constexpr NameCharacterTable AsciiNames;
+
 // As isalnum and isspace of the locale, which only decide beyond ASCII.
 static bool isTextSpace(char c) {
   unsigned char u = static_cast<unsigned char>(c);
@@ -125,8 +135,7 @@ static bool isTextSpace(char c) {
 
 static bool isNameCharacter(char c) {
   unsigned char u = static_cast<unsigned char>(c);
-  if (u < 0x80) return (u >= '0' && u <= '9') || ((u | 0x20) >= 'a' && (u | 0x20) <= 'z') || u == '_';
-  return std::isalnum(u) != 0;
+  return u < 0x80 ? AsciiNames.isName[u] : std::isalnum(u) != 0;
 }
 
 static bool isLineSpace(char c) { return c != '\n' && isTextSpace(c); }
@@ -162,74 +171,102 @@ static int operatorAt(const char* p, const char* lineEnd, int* length) {
   return -1;
 }
 
-// One pass over a stanza's lines, behind its name line: every attribute name at
-// the start of a line or behind a blank or tab, followed by an operator.
-static StanzaScan* scanStanza(char* start, char* end) {
-  StanzaScan* scan = new StanzaScan;
-  char* nameLineEnd = static_cast<char*>(std::memchr(start, '\n', end - start));
-  char* line = nameLineEnd ? nameLineEnd + 1 : end;
-  while (line < end) {
-    char* lineEnd = static_cast<char*>(std::memchr(line, '\n', end - line));
-    bool hasNewline = lineEnd != nullptr;
-    if (!hasNewline) lineEnd = end;
-    if (*line != '*') {
-      char* firstVisible = line;
-      while (firstVisible < lineEnd && isLineSpace(*firstVisible)) ++firstVisible;
-      // q: the line's start or a character behind a blank or tab.
-      for (char* q = line; q < lineEnd; ++q) {
-        if (!isNameCharacter(*q)) {
-          while (q < lineEnd && *q != ' ' && *q != '\t') ++q;
-          continue;
-        }
-        char* r = q;
-        while (r < lineEnd && isNameCharacter(*r)) ++r;
-        char* s = r;
-        while (s < lineEnd && (*s == ' ' || *s == '\t')) ++s;
-        int operatorLength = 0;
-        int mode = operatorAt(s, lineEnd, &operatorLength);
-        // Most words are values: only a word before an operator, or a line's
-        // first, can be an attribute that counts.
-        bool candidate = mode >= 0 || (q == firstVisible && (r == lineEnd || isLineSpace(*r)));
-        int row = candidate ? findAttribute(q, static_cast<std::size_t>(r - q)) : -1;
-        if (row >= 0) {
-          if (mode >= 0 && hasNewline) {
-            const char* value = s + operatorLength;
-            const char* valueEnd = lineEnd;
-            while (value < valueEnd && isTextSpace(*value)) ++value;
-            while (valueEnd > value && isTextSpace(valueEnd[-1])) --valueEnd;
-            scan->occurrences.push_back(
-                {row, mode, value, static_cast<std::size_t>(valueEnd - value)});
-          } else if (q == firstVisible && (mode >= 0 || r == lineEnd || isLineSpace(*r))) {
-            scan->occurrences.push_back({row, MODE_MALFORMED, nullptr, 0});
-          }
-        }
-        q = r;
-        while (q < lineEnd && *q != ' ' && *q != '\t') ++q;
-      }
-    }
-    line = lineEnd + 1;
+static bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// The occurrence, if any, of the name [q, r) with the operator, if any, at
+// `s` behind it: a name at the start of a line or behind a blank or tab.
+// Returns the end of the operator, or `s` when there is none.
+static const char* examineWord(StanzaScan* scan, const char* q, const char* r, const char* s,
+                               bool firstOfLine, const char* lineEnd) {
+  int operatorLength = 0;
+  int mode = operatorAt(s, lineEnd, &operatorLength);
+  const char* behind = s + operatorLength;
+  // Without an operator only a line's first word can be an attribute: a malformed line.
+  if (mode < 0 && !(firstOfLine && (r == lineEnd || isLineSpace(*r)))) return behind;
+  int row = findAttribute(q, static_cast<std::size_t>(r - q));
+  if (row < 0) return behind;
+  if (mode < 0) {
+    scan->occurrences.push_back({row, MODE_MALFORMED, nullptr, 0});
+    return behind;
   }
-  return scan;
+  const char* value = s + operatorLength;
+  const char* valueEnd = lineEnd;
+  while (value < valueEnd && isTextSpace(*value)) ++value;
+  while (valueEnd > value && isTextSpace(valueEnd[-1])) --valueEnd;
+  scan->occurrences.push_back({row, mode, value, static_cast<std::size_t>(valueEnd - value)});
+  return behind;
+}
+
+// Every attribute name of one line at its start or behind a blank or tab and
+// followed by an operator, and a first word without one. Most words are
+// values, so the words before an operator are found back from each "=".
+static void scanLine(StanzaScan* scan, const char* line, const char* lineEnd) {
+  if (*line == '*') return;
+  const char* first = line;
+  while (first < lineEnd && isLineSpace(*first)) ++first;
+  // The "=" of another word lies behind the first word and its operator.
+  const char* equals = line;
+  if (first < lineEnd && (first == line || isBlankOrTab(first[-1])) && isNameCharacter(*first)) {
+    const char* r = first;
+    while (r < lineEnd && isNameCharacter(*r)) ++r;
+    const char* s = r;
+    while (s < lineEnd && isBlankOrTab(*s)) ++s;
+    equals = examineWord(scan, first, r, s, true, lineEnd);
+  }
+  while ((equals = static_cast<const char*>(
+              std::memchr(equals, '=', static_cast<std::size_t>(lineEnd - equals)))) != nullptr) {
+    const char* s = equals++;
+    if (s > line && (s[-1] == '+' || s[-1] == '-' || s[-1] == ':')) --s;
+    const char* r = s;
+    while (r > line && isBlankOrTab(r[-1])) --r;
+    const char* q = r;
+    while (q > line && isNameCharacter(q[-1])) --q;
+    if (q == r || (q > line && !isBlankOrTab(q[-1]))) continue;
+    examineWord(scan, q, r, s, false, lineEnd);
+  }
+}
+
+// Scans the stanza at `start`, behind its name line, up to the empty line
+// that ends it. Returns that line, or NULL when the text ends first.
+static char* scanStanza(char* start, StanzaScan* scan) {
+  char* line = start;
+  for (;;) {
+    char* lineEnd = static_cast<char*>(
+        std::memchr(line, '\n', static_cast<std::size_t>(configTextEnd - line)));
+    if (lineEnd == nullptr) return nullptr;
+    if (line != start) scanLine(scan, line, lineEnd);
+    line = lineEnd + 1;
+    if (line >= configTextEnd) return nullptr;
+    if (*line == '\n') return line;
+  }
 }
 
 // Where each line of the text begins with a name and ":": the newline before
-// the line, by name, in text order. Built once per text, so that every link of
-// a chain is found without searching the text from its start again.
-using StanzaStartIndex = std::unordered_map<std::string_view, std::vector<char*>>;
+// the line, sorted by name and then in text order. Built once per text, so
+// that every link of a chain is found without searching the text from its
+// start again.
+struct StanzaStart {
+  std::string_view name;
+  char* newline;
+  bool operator<(const StanzaStart& other) const {
+    return name != other.name ? name < other.name : newline < other.newline;
+  }
+};
+using StanzaStartIndex = std::vector<StanzaStart>;
 
 static StanzaStartIndex indexStanzaStarts() {
   StanzaStartIndex index;
-  for (char* p = configText; p < configTextEnd;) {
-    char* newline = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(configTextEnd - p)));
-    if (newline == nullptr) break;
-    char* line = newline + 1;
-    char* lineEnd = static_cast<char*>(std::memchr(line, '\n', static_cast<std::size_t>(configTextEnd - line)));
-    if (lineEnd == nullptr) lineEnd = configTextEnd;
-    char* colon = static_cast<char*>(std::memchr(line, ':', static_cast<std::size_t>(lineEnd - line)));
-    if (colon != nullptr)
-      index[std::string_view(line, static_cast<std::size_t>(colon - line))].push_back(newline);
-    p = lineEnd;
+  index.reserve(32);   // a configuration names a few dozen stanzas
+  // Each line's first ":"; the text begins with a newline, so every line has one before it.
+  char* p = configText;
+  while (char* colon = static_cast<char*>(
+             std::memchr(p, ':', static_cast<std::size_t>(configTextEnd - p)))) {
+    char* newline = static_cast<char*>(memrchr(configText, '\n', static_cast<std::size_t>(colon - configText)));
+    index.push_back({std::string_view(newline + 1, static_cast<std::size_t>(colon - newline - 1)), newline});
+    p = static_cast<char*>(std::memchr(colon, '\n', static_cast<std::size_t>(configTextEnd - colon)));
+    if (p == nullptr) break;
   }
+  std::sort(index.begin(), index.end());
   return index;
 }
 
@@ -245,24 +282,12 @@ static char* findStanza(const StanzaStartIndex& index, const char* name, char* f
                          pattern.size());
     return found ? static_cast<char*>(found) + 1 : nullptr;
   }
-  auto entry = index.find(name);
-  if (entry == index.end()) return nullptr;
-  auto newline = std::lower_bound(entry->second.begin(), entry->second.end(), from);
-  return newline == entry->second.end() ? nullptr : *newline + 1;
+  StanzaStart key = {name, from};
+  auto entry = std::lower_bound(index.begin(), index.end(), key);
+  return entry == index.end() || entry->name != key.name ? nullptr : entry->newline + 1;
 }
 
 static bool inSystemFile(const char* start) { return start >= systemPartStart; }
-
-// The first "\n\n" at or behind `from`, line by line.
-static char* findEmptyLine(char* from) {
-  for (char* p = from; p < configTextEnd;) {
-    char* newline = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(configTextEnd - p)));
-    if (newline == nullptr || newline + 1 >= configTextEnd) return nullptr;
-    if (newline[1] == '\n') return newline;
-    p = newline + 1;
-  }
-  return nullptr;
-}
 
 static const char* fileOfStanza(const char* start) {
   return inSystemFile(start) ? configFilePath : userConfigFilePath;
@@ -281,8 +306,9 @@ StanzaNode* resolveStanzaChain(const char* name) {
                    namedInUserFile ? userConfigFilePath : configFilePath, name);
       cleanupAndExit(40);
     }
-    char* emptyLine = findEmptyLine(start);
-    if (emptyLine == nullptr) {
+    StanzaScan* scan = new StanzaScan;
+    char* end = scanStanza(start, scan);
+    if (end == nullptr) {
       printMessage(MSG_STANZA_NOT_ENDED, SEV_SEVERE, configFilePath, name);
       cleanupAndExit(40);
     }
@@ -292,10 +318,10 @@ StanzaNode* resolveStanzaChain(const char* name) {
     }
     StanzaNode* node = new StanzaNode;
     node->start = start;
-    node->end = emptyLine + 1;
+    node->end = end;
     node->name = xstrdup(name);
     node->next = head;
-    node->scan = scanStanza(start, node->end);
+    node->scan = scan;
     head = node;
 
     const AttributeOccurrence* use = nullptr;
@@ -385,6 +411,48 @@ std::string mergedValue(const AttributeMerge& merge) {
   return value;
 }
 
+namespace {
+struct Entry {
+  const AttributeOccurrence* occurrence;
+  const StanzaNode* stanza;
+};
+}  // namespace
+
+// The value of one attribute from its occurrences over the chain, in chain
+// order and text order: `*value` and its length, 0 when it has none. A merged
+// value is made in `merged`.
+static std::size_t gatherAttribute(int row, const Entry* first, const Entry* last,
+                                   const char** value, std::string& merged) {
+  for (const Entry* entry = first; entry != last; ++entry) {
+    if (entry->occurrence->mode == MODE_MALFORMED) {
+      printMessage(MSG_BAD_ATTRIBUTE_LINE, SEV_SEVERE, entry->stanza->name, AttributeTable[row].name);
+      cleanupAndExit(41);
+    }
+  }
+  std::size_t length = 0;
+  if (last - first == 1) {
+    // Alone, an occurrence is the value whatever its operator.
+    *value = first->occurrence->value;
+    length = first->occurrence->length;
+  } else {
+    AttributeMerge merge;
+    for (const Entry* entry = first; entry != last; ++entry) {
+      const AttributeOccurrence& occurrence = *entry->occurrence;
+      if (occurrence.length == 0) continue;
+      bool system = inSystemFile(entry->stanza->start);
+      int mode = system && row != ROW_OPTIONS ? MODE_SYSTEM : occurrence.mode;
+      bool isDefault = system && std::strstr(entry->stanza->name, DefaultStanzaMark) != nullptr;
+      mergeAttributeValue(merge, mode, occurrence.value, occurrence.length, isDefault);
+    }
+    if (!merge.present) return 0;
+    merged = mergedValue(merge);
+    *value = merged.data();
+    length = merged.size();
+  }
+  // A NUL byte in the file ends the value as its readers see it.
+  return strnlen(*value, length);
+}
+
 void loadStanzaAttributes(const char* name) {
   readConfigurationText();
   normalizeEmptyLines();
@@ -393,10 +461,6 @@ void loadStanzaAttributes(const char* name) {
   // Every stanza was scanned once; the occurrences are sorted by row here
   // (counted, then placed), in chain order and text order, so each
   // attribute's merge reads only its own.
-  struct Entry {
-    const AttributeOccurrence* occurrence;
-    const StanzaNode* stanza;
-  };
   std::size_t rowStarts[ATTRIBUTE_COUNT + 1] = {};
   for (const StanzaNode* node = stanzaChain; node != nullptr; node = node->next)
     for (const AttributeOccurrence& occurrence : node->scan->occurrences) ++rowStarts[occurrence.row + 1];
@@ -404,51 +468,36 @@ void loadStanzaAttributes(const char* name) {
   std::vector<Entry> entries(rowStarts[ATTRIBUTE_COUNT]);
   std::size_t placed[ATTRIBUTE_COUNT];
   std::memcpy(placed, rowStarts, sizeof placed);
-  for (const StanzaNode* node = stanzaChain; node != nullptr; node = node->next)
-    for (const AttributeOccurrence& occurrence : node->scan->occurrences)
+  // The values lie in one block, kept for the run: a merged value holds at
+  // most its pieces and a comma behind each.
+  std::size_t blockSize = 0;
+  for (const StanzaNode* node = stanzaChain; node != nullptr; node = node->next) {
+    for (const AttributeOccurrence& occurrence : node->scan->occurrences) {
       entries[placed[occurrence.row]++] = {&occurrence, node};
+      blockSize += occurrence.length + 1;
+    }
+  }
+  for (int row = 0; row < ATTRIBUTE_COUNT; ++row)
+    AttributeTable[row].value = AttributeTable[row].valueEnd = nullptr;
+  attributeValueBlock = blockSize > 0 ? static_cast<char*>(xmalloc(blockSize)) : nullptr;
+  char* unused = attributeValueBlock;
 
-  for (int row = 0; row < ATTRIBUTE_COUNT; ++row) {
-    ConfigAttribute& attribute = AttributeTable[row];
-    attribute.value = nullptr;
-    attribute.valueEnd = nullptr;
-    const Entry* first = entries.data() + rowStarts[row];
+  // Only the rows that occur: the entries, row by row.
+  const Entry* end = entries.data() + entries.size();
+  for (const Entry* first = entries.data(); first != end;) {
+    int row = first->occurrence->row;
     const Entry* last = entries.data() + rowStarts[row + 1];
-    for (const Entry* entry = first; entry != last; ++entry) {
-      if (entry->occurrence->mode == MODE_MALFORMED) {
-        printMessage(MSG_BAD_ATTRIBUTE_LINE, SEV_SEVERE, entry->stanza->name,
-                     AttributeTable[row].name);
-        cleanupAndExit(41);
-      }
-    }
     const char* value = nullptr;
-    std::size_t length = 0;
     std::string merged;
-    if (last - first == 1) {
-      // Alone, an occurrence is the value whatever its operator.
-      value = first->occurrence->value;
-      length = first->occurrence->length;
-    } else if (last - first > 1) {
-      AttributeMerge merge;
-      for (const Entry* entry = first; entry != last; ++entry) {
-        const AttributeOccurrence& occurrence = *entry->occurrence;
-        if (occurrence.length == 0) continue;
-        bool system = inSystemFile(entry->stanza->start);
-        int mode = system && row != ROW_OPTIONS ? MODE_SYSTEM : occurrence.mode;
-        bool isDefault = system && std::strstr(entry->stanza->name, DefaultStanzaMark) != nullptr;
-        mergeAttributeValue(merge, mode, occurrence.value, occurrence.length, isDefault);
-      }
-      if (!merge.present) continue;
-      merged = mergedValue(merge);
-      value = merged.data();
-      length = merged.size();
-    }
-    // A NUL byte in the file ends the value as its readers see it.
-    if (value != nullptr) length = strnlen(value, length);
+    std::size_t length = gatherAttribute(row, first, last, &value, merged);
     if (length > 0) {
-      attribute.value = copyText(value, length);
-      attribute.valueEnd = attribute.value + length - 1;
+      std::memcpy(unused, value, length);
+      unused[length] = '\0';
+      AttributeTable[row].value = unused;
+      AttributeTable[row].valueEnd = unused + length - 1;
+      unused += length + 1;
     }
+    first = last;
   }
 }
 

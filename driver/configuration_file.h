@@ -20,6 +20,8 @@ struct StanzaNode {
 };
 // Head = the most basic stanza, last = the invoked one.
 extern StanzaNode* stanzaChain;
+// The block that every attribute value of the chain lies in; NULL when none occurs.
+extern char* attributeValueBlock;
 
 // The steps of reading, each usable on its own.
 void readConfigurationText();

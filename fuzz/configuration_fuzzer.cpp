@@ -31,10 +31,9 @@ void forgetConfiguration() {
   configText = nullptr;
   std::free(userConfigFilePath);
   userConfigFilePath = nullptr;
-  for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
-    std::free(AttributeTable[i].value);
-    AttributeTable[i].value = AttributeTable[i].valueEnd = nullptr;
-  }
+  std::free(attributeValueBlock);
+  attributeValueBlock = nullptr;
+  for (int i = 0; i < ATTRIBUTE_COUNT; ++i) AttributeTable[i].value = AttributeTable[i].valueEnd = nullptr;
   stanzaOptions.clear();
 }
 

@@ -192,6 +192,23 @@ const GatherCase kGatherCases[] = {
      "zqc", {{"ld", "/ab"}}},
     {"a name line inside a stanza starts one", "zqc:\n\tuse = base\n\nx:\n\tld = /x\nbase:\n\nbase:\n\tld = /b\n",
      nullptr, "zqc", {{"ld", kUnset}}},
+    // Where a name counts behind a blank, and where not.
+    {"names behind a blank with every operator",
+     "zqc:\n\tcrt = /c as += /a ld -= /l\n\tcrt_64=/d libraries:=/e\n", nullptr, "zqc",
+     {{"crt", "/c as += /a ld -= /l"}, {"as", "/a ld -= /l"}, {"ld", "/l"}, {"crt_64", "/d libraries:=/e"},
+      {"libraries", "/e"}}},
+    {"names behind anything but a blank or tab",
+     "zqc:\n\tcrt = x,as=/a y\vld=/l -as=/m \xe9ld=/n\n", nullptr, "zqc",
+     {{"crt", "x,as=/a y\vld=/l -as=/m \xe9ld=/n"}, {"as", kUnset}, {"ld", kUnset}}},
+    {"\"=\" inside values", "zqc:\n\toptions = -Da=1 ld = /l\n", nullptr, "zqc",
+     {{"options", "-Da=1 ld = /l"}, {"ld", "/l"}}},
+    {"the first \"=\" is the operator", "zqc:\n\tld == /a\n\tas +== /b\n\tcrt =+ /c\n", nullptr,
+     "zqc", {{"ld", "= /a"}, {"as", "= /b"}, {"crt", "+ /c"}}},
+    {"no operator behind a vertical tab or a lone colon",
+     "zqc:\n\tcrt = /c ld\v= /l\n\tcrt_64:=/a as: = /b\n", nullptr, "zqc",
+     {{"ld", kUnset}, {"as", kUnset}, {"crt_64", "/a as: = /b"}}},
+    {"a first word behind a vertical tab", "zqc:\n\vld = /a\n\v as = /b\n", nullptr, "zqc",
+     {{"ld", kUnset}, {"as", "/b"}}},
 };
 
 TEST_F(Configuration, GatheringOverTheChain) {
