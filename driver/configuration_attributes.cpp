@@ -1,5 +1,6 @@
 // The configured settings and the application of the stanza.
 #include "configuration_attributes.h"
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -27,7 +28,7 @@ const char* spuLinkerPath = nullptr;
 const char* spuEmbedderPath = nullptr;
 
 const char* LinkFileTable[LINK_FILE_COUNT] = {};
-static const char* const LinkFileAttributes[LINK_FILE_COUNT] = {
+constexpr std::string_view LinkFileAttributes[LINK_FILE_COUNT] = {
     "crtp", "crtp_64", "crt2", "crt3", "crte", "crte_64", "crtbegin", "crtbegin_64",
     "crtbegin_s", "crtbegin_s_64", "crtbegin_t", "crtbegin_t_64", "crtend", "crtend_64",
     "crtend_s", "crtend_s_64", "crtsavres", "crtsavres_64", "crt_noeh", "mcrt_noeh",
@@ -36,7 +37,7 @@ static const char* const LinkFileAttributes[LINK_FILE_COUNT] = {
 
 const char* IncludeDirectoryTable[INCLUDE_SLOT_COUNT] = {
     "/include", "/include", "/include", "/include", "/include", "/include"};
-static const char* const IncludeAttributes[INCLUDE_SLOT_COUNT] = {
+constexpr std::string_view IncludeAttributes[INCLUDE_SLOT_COUNT] = {
     "zqc_c_stdinc", "zqc_cpp_stdinc", "gcc_c_stdinc", "gcc_c_stdinc_64", "gcc_cpp_stdinc",
     "gcc_cpp_stdinc_64"};
 
@@ -54,12 +55,29 @@ const char* optionLetterSets[LETTER_ATTRIBUTE_COUNT] = {};
 static const char* const LetterAttributes[LETTER_ATTRIBUTE_COUNT] = {
     "cppopt", "codeopt", "inlineopt", "asopt", "ldopt"};
 
-static void copyAttribute(const char* name, const char** target) {
-  const char* value = attributeValue(name);
-  if (value != nullptr) *target = value;
+static void copyAttributeRow(int row, const char** target) {
+  if (const char* value = AttributeTable[row].value) *target = value;
 }
 
-static void copyToolPath(const char* name, int slot) { copyAttribute(name, &ToolPathTable[slot]); }
+// The row is found when the driver is built: no lookup at run time.
+template <int Row>
+void copyAttribute(const char** target) {
+  static_assert(Row >= 0, "not an attribute name");
+  copyAttributeRow(Row, target);
+}
+
+template <int Row>
+void copyToolPath(int slot) {
+  copyAttribute<Row>(&ToolPathTable[slot]);
+}
+
+// The rows of a list of names, found when the driver is built.
+template <std::size_t N>
+constexpr std::array<int, N> attributeRows(const std::string_view (&names)[N]) {
+  std::array<int, N> rows{};
+  for (std::size_t i = 0; i < N; ++i) rows[i] = attributeRow(names[i]);
+  return rows;
+}
 
 const char* stripAttributeQuotes(const char* name) {
   const char* value = attributeValue(name);
@@ -79,55 +97,57 @@ static void stripLetterAttribute(int index) {
 }
 
 void applyConfiguration() {
-  copyToolPath("list", TOOL_LIST);
-  copyToolPath("xslt", TOOL_XSLT);
-  copyToolPath("transforms", TOOL_TRANSFORMS);
-  copyToolPath("listlibs", TOOL_LISTLIBS);
-  copyToolPath("genhtml", TOOL_GENHTML);
-  copyToolPath("artool", TOOL_ARTOOL);
-  copyAttribute("spu_as", &spuAssemblerPath);
-  copyToolPath("cppcomp", TOOL_CPPCOMP);
-  copyToolPath("as", TOOL_AS);
-  copyToolPath("ld", TOOL_LD);
-  copyAttribute("spu_ld", &spuLinkerPath);
-  copyAttribute("embedspu", &spuEmbedderPath);
+  copyToolPath<attributeRow("list")>(TOOL_LIST);
+  copyToolPath<attributeRow("xslt")>(TOOL_XSLT);
+  copyToolPath<attributeRow("transforms")>(TOOL_TRANSFORMS);
+  copyToolPath<attributeRow("listlibs")>(TOOL_LISTLIBS);
+  copyToolPath<attributeRow("genhtml")>(TOOL_GENHTML);
+  copyToolPath<attributeRow("artool")>(TOOL_ARTOOL);
+  copyAttribute<attributeRow("spu_as")>(&spuAssemblerPath);
+  copyToolPath<attributeRow("cppcomp")>(TOOL_CPPCOMP);
+  copyToolPath<attributeRow("as")>(TOOL_AS);
+  copyToolPath<attributeRow("ld")>(TOOL_LD);
+  copyAttribute<attributeRow("spu_ld")>(&spuLinkerPath);
+  copyAttribute<attributeRow("embedspu")>(&spuEmbedderPath);
   stripLetterAttribute(0);
   stripLetterAttribute(3);
   stripLetterAttribute(4);
-  copyToolPath("crt", TOOL_CRT);
-  copyToolPath("crt_64", TOOL_CRT_64);
-  copyToolPath("mcrt", TOOL_MCRT);
-  copyToolPath("mcrt_64", TOOL_MCRT_64);
-  copyToolPath("gcrt", TOOL_GCRT);
-  copyToolPath("gcrt_64", TOOL_GCRT_64);
-  for (int i = 0; i < LINK_FILE_COUNT; ++i) copyAttribute(LinkFileAttributes[i], &LinkFileTable[i]);
-  copyAttribute("csuffix", &SuffixTable[SUFFIX_ROW_C].suffix);
-  copyAttribute("osuffix", &SuffixTable[SUFFIX_ROW_O].suffix);
-  copyAttribute("ssuffix", &SuffixTable[SUFFIX_ROW_S].suffix);
-  copyAttribute("Csuffix", &SuffixTable[SUFFIX_ROW_BIG_C].suffix);
-  copyToolPath("dis", TOOL_DIS);
-  copyToolPath("genexports", TOOL_GENEXPORTS);
+  copyToolPath<attributeRow("crt")>(TOOL_CRT);
+  copyToolPath<attributeRow("crt_64")>(TOOL_CRT_64);
+  copyToolPath<attributeRow("mcrt")>(TOOL_MCRT);
+  copyToolPath<attributeRow("mcrt_64")>(TOOL_MCRT_64);
+  copyToolPath<attributeRow("gcrt")>(TOOL_GCRT);
+  copyToolPath<attributeRow("gcrt_64")>(TOOL_GCRT_64);
+  static constexpr auto linkFileRows = attributeRows(LinkFileAttributes);
+  for (int i = 0; i < LINK_FILE_COUNT; ++i) copyAttributeRow(linkFileRows[i], &LinkFileTable[i]);
+  copyAttribute<attributeRow("csuffix")>(&SuffixTable[SUFFIX_ROW_C].suffix);
+  copyAttribute<attributeRow("osuffix")>(&SuffixTable[SUFFIX_ROW_O].suffix);
+  copyAttribute<attributeRow("ssuffix")>(&SuffixTable[SUFFIX_ROW_S].suffix);
+  copyAttribute<attributeRow("Csuffix")>(&SuffixTable[SUFFIX_ROW_BIG_C].suffix);
+  copyToolPath<attributeRow("dis")>(TOOL_DIS);
+  copyToolPath<attributeRow("genexports")>(TOOL_GENEXPORTS);
   stripLetterAttribute(1);
   stripLetterAttribute(2);
-  copyToolPath("zqC", TOOL_ZQC);
-  copyToolPath("code", TOOL_CODE);
-  copyToolPath("inline", TOOL_INLINE);
-  copyToolPath("cppfilt", TOOL_CPPFILT);
-  copyToolPath("ccomp", TOOL_CCOMP);
-  copyToolPath("cpp", TOOL_CPP);
-  copyToolPath("cppinc", TOOL_CPPINC);
+  copyToolPath<attributeRow("zqC")>(TOOL_ZQC);
+  copyToolPath<attributeRow("code")>(TOOL_CODE);
+  copyToolPath<attributeRow("inline")>(TOOL_INLINE);
+  copyToolPath<attributeRow("cppfilt")>(TOOL_CPPFILT);
+  copyToolPath<attributeRow("ccomp")>(TOOL_CCOMP);
+  copyToolPath<attributeRow("cpp")>(TOOL_CPP);
+  copyToolPath<attributeRow("cppinc")>(TOOL_CPPINC);
+  static constexpr auto includeRows = attributeRows(IncludeAttributes);
   for (int i = 0; i < INCLUDE_SLOT_COUNT; ++i)
-    copyAttribute(IncludeAttributes[i], &IncludeDirectoryTable[i]);
-  copyAttribute("defaultmsg", &defaultMessageDirectory);
-  copyToolPath("zqc_c_complexgccinc", TOOL_COMPLEXGCCINC);
-  copyToolPath("zqc_c_complexgccinc_64", TOOL_COMPLEXGCCINC_64);
-  copyToolPath("kel_path", TOOL_KEL_PATH);
-  copyToolPath("zqCcopt", TOOL_ZQCCOPT);
-  copyToolPath("resexp", TOOL_RESEXP);
-  copyAttribute("__GNUC__", &gccVersionParts[0]);
-  copyAttribute("__GNUC_MINOR__", &gccVersionParts[1]);
-  copyAttribute("__GNUC_PATCHLEVEL__", &gccVersionParts[2]);
-  copyAttribute("modes_configure", &modesConfigure);
+    copyAttributeRow(includeRows[i], &IncludeDirectoryTable[i]);
+  copyAttribute<attributeRow("defaultmsg")>(&defaultMessageDirectory);
+  copyToolPath<attributeRow("zqc_c_complexgccinc")>(TOOL_COMPLEXGCCINC);
+  copyToolPath<attributeRow("zqc_c_complexgccinc_64")>(TOOL_COMPLEXGCCINC_64);
+  copyToolPath<attributeRow("kel_path")>(TOOL_KEL_PATH);
+  copyToolPath<attributeRow("zqCcopt")>(TOOL_ZQCCOPT);
+  copyToolPath<attributeRow("resexp")>(TOOL_RESEXP);
+  copyAttribute<attributeRow("__GNUC__")>(&gccVersionParts[0]);
+  copyAttribute<attributeRow("__GNUC_MINOR__")>(&gccVersionParts[1]);
+  copyAttribute<attributeRow("__GNUC_PATCHLEVEL__")>(&gccVersionParts[2]);
+  copyAttribute<attributeRow("modes_configure")>(&modesConfigure);
 
 }
 
@@ -137,11 +157,11 @@ void applyConfigurationAfterOptions() {
     options32BmaxdataList = splitCommaList(value);
   if (const char* value = attributeValue("options64")) options64List = splitCommaList(value);
 
-  copyToolPath("ipa", TOOL_IPA);
-  copyToolPath("bolt", TOOL_BOLT);
+  copyToolPath<attributeRow("ipa")>(TOOL_IPA);
+  copyToolPath<attributeRow("bolt")>(TOOL_BOLT);
   if (const char* value = attributeValue("ldsysroot")) linkerSysroot = xstrdup(value);
-  copyToolPath("objcopy", TOOL_OBJCOPY);
-  copyToolPath("readelf", TOOL_READELF);
+  copyToolPath<attributeRow("objcopy")>(TOOL_OBJCOPY);
+  copyToolPath<attributeRow("readelf")>(TOOL_READELF);
 }
 
 const char* modeToolPath(int slot, const char* attribute32, const char* attribute64) {
