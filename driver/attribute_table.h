@@ -65,6 +65,14 @@ constexpr int attributeRow(std::string_view name) {
   return -1;
 }
 
+// The value of an attribute the driver itself names, its row found when the
+// driver is built: attributeValueOf<attributeRow("as")>().
+template <int Row>
+const char* attributeValueOf() {
+  static_assert(Row >= 0 && Row < ATTRIBUTE_COUNT, "not an attribute name");
+  return AttributeTable[Row].value;
+}
+
 // The value of the attribute `name`, NULL when unset.
 const char* attributeValue(const char* name);
 

@@ -664,5 +664,5 @@ char* defaultExecutableName() {
 void applyConfiguredOptions() {
   // The option words are kept by the option lists, so they live in a copy of
   // their own for the whole run; the table keeps the value as gathered.
-  if (const char* options = attributeValue("options")) applyOptionList(0, xstrdup(options));
+  if (const char* options = attributeValueOf<attributeRow("options")>()) applyOptionList(0, xstrdup(options));
 }

@@ -85,8 +85,8 @@ bool sixtyFourBit() { return addressMode == 2; }
 
 void addAsmAsOption() {
   if (asmAsRequested || spuMode) return;
-  const char* assembler = sixtyFourBit() ? attributeValue("as_64") : nullptr;
-  if (assembler == nullptr || *assembler == '\0') assembler = attributeValue("as");
+  const char* assembler = sixtyFourBit() ? attributeValueOf<attributeRow("as_64")>() : nullptr;
+  if (assembler == nullptr || *assembler == '\0') assembler = attributeValueOf<attributeRow("as")>();
   if (assembler != nullptr && *assembler != '\0') addJoined(kAsmAsOption, assembler);
 }
 

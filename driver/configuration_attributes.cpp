@@ -152,14 +152,14 @@ void applyConfiguration() {
 }
 
 void applyConfigurationAfterOptions() {
-  if (const char* value = attributeValue("options32")) options32List = splitCommaList(value);
-  if (const char* value = attributeValue("options32_bmaxdata"))
+  if (const char* value = attributeValueOf<attributeRow("options32")>()) options32List = splitCommaList(value);
+  if (const char* value = attributeValueOf<attributeRow("options32_bmaxdata")>())
     options32BmaxdataList = splitCommaList(value);
-  if (const char* value = attributeValue("options64")) options64List = splitCommaList(value);
+  if (const char* value = attributeValueOf<attributeRow("options64")>()) options64List = splitCommaList(value);
 
   copyToolPath<attributeRow("ipa")>(TOOL_IPA);
   copyToolPath<attributeRow("bolt")>(TOOL_BOLT);
-  if (const char* value = attributeValue("ldsysroot")) linkerSysroot = xstrdup(value);
+  if (const char* value = attributeValueOf<attributeRow("ldsysroot")>()) linkerSysroot = xstrdup(value);
   copyToolPath<attributeRow("objcopy")>(TOOL_OBJCOPY);
   copyToolPath<attributeRow("readelf")>(TOOL_READELF);
 }

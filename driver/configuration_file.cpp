@@ -502,7 +502,7 @@ void loadStanzaAttributes(const char* name) {
 }
 
 void scanStanzaOptions() {
-  const char* options = attributeValue("options");
+  const char* options = attributeValueOf<attributeRow("options")>();
   if (options == nullptr) return;
   stanzaOptions += options;
   std::vector<char*> words = splitOptionWords(xstrdup(options));
@@ -554,8 +554,8 @@ void joinWords(char** words, int count) {
 const char* expandGccPath(const char* value, char* buffer, int size) {
   if (value == nullptr || std::strstr(value, GccPathName) == nullptr) return value;
   std::size_t nameLength = std::strlen(GccPathName);
-  const char* gccPath = attributeValue("gcc_path");
-  const char* gccPath64 = attributeValue("gcc_path_64");
+  const char* gccPath = attributeValueOf<attributeRow("gcc_path")>();
+  const char* gccPath64 = attributeValueOf<attributeRow("gcc_path_64")>();
   std::size_t name64Length = std::strlen(GccPath64Name);
   std::size_t capacity = size > 0 ? static_cast<std::size_t>(size) : 0;
   std::size_t out = 0;

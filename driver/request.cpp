@@ -257,7 +257,7 @@ unsigned settleRequest() {
   }
   exportStepDisplay();
   exportConfigurationChoice();
-  const char* linkerScript = attributeValue("ldscript_opt");
+  const char* linkerScript = attributeValueOf<attributeRow("ldscript_opt")>();
   if (ipaOverlay && ipaRequested && linkerScript != nullptr)
     exportVariable(linkerScript, "ZQ_LINKER_SCRIPT", 1);
   if (!ipaRequested && (pdf1Requested || pdf2Requested) &&

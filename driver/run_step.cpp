@@ -391,12 +391,12 @@ void exportToolEnvironment() {
   exportIfSet(ToolPathTable[TOOL_DIS], "ZQ_DIS");
   const char* assembler = modeToolPath(TOOL_AS, "as", "as_64");
   exportIfSet(assembler, "ZQ_AS");
-  exportIfSet(attributeValue("spu_as"), "ZQ_AS_SPU");
-  exportIfSet(attributeValue("spu_ld"), "ZQ_SPU_LINKER");
-  exportIfSet(attributeValue("embedspu"), "ZQ_EMBED_SPU");
+  exportIfSet(attributeValueOf<attributeRow("spu_as")>(), "ZQ_AS_SPU");
+  exportIfSet(attributeValueOf<attributeRow("spu_ld")>(), "ZQ_SPU_LINKER");
+  exportIfSet(attributeValueOf<attributeRow("embedspu")>(), "ZQ_EMBED_SPU");
   exportIfSet(asmAsRequested && asmAsPath ? asmAsPath : assembler, "ZQ_ASM_AS");
   // Before the configuration is read the message directory has its default.
-  const char* messageDirectory = attributeValue("defaultmsg");
+  const char* messageDirectory = attributeValueOf<attributeRow("defaultmsg")>();
   exportIfSet(messageDirectory ? messageDirectory : ZQ_DEFAULT_MSG_DIR, "ZQ_DEFMSG");
   exportIfSet(ToolPathTable[TOOL_BOLT], "ZQ_BOLT");
   exportIfSet(ToolPathTable[TOOL_ARTOOL], "ZQ_AREX");

@@ -201,15 +201,15 @@ void checkGccVersion() {
 }
 
 void applyOsVariant() {
-  const char* variant = attributeValue("os_variant");
+  const char* variant = attributeValueOf<attributeRow("os_variant")>();
   if (variant == nullptr) return;
   for (const OsVariantRow* row = OsVariantTable; row->value; ++row) {
     if (std::strcmp(variant, row->value) != 0) continue;
     *row->variant = 1;
     if (row->setsStaticLink) staticLink = 1;
   }
-  const char* major = attributeValue("os_major");
-  const char* minor = attributeValue("os_minor");
+  const char* major = attributeValueOf<attributeRow("os_major")>();
+  const char* minor = attributeValueOf<attributeRow("os_minor")>();
   if (major == nullptr || minor == nullptr) return;
   char* option = formatThree(kOsVariantFormat, variant, major, minor);
   addToOptionList(PROG_C_FRONT_END, option);
