@@ -195,7 +195,8 @@ unsigned linkConditions() {
   if (spuStdMain) conditions |= IF_STDMAIN;
   if (noExceptionHandling) {
     conditions |= IF_NOEH;
-    if (attributeValueOf<attributeRow("crt_noeh")>() && attributeValueOf<attributeRow("mcrt_noeh")>() && attributeValueOf<attributeRow("gcrt_noeh")>())
+    if (attributeValueOf<attributeRow("crt_noeh")>() && attributeValueOf<attributeRow("mcrt_noeh")>() &&
+        attributeValueOf<attributeRow("gcrt_noeh")>())
       conditions |= IF_NOEH_START_FILES;
   }
   if (spuMode) conditions |= IF_SPU;
