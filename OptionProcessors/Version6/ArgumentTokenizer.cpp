@@ -2,6 +2,7 @@
 #include "ArgumentTokenizer.h"
 #include <array>
 #include <cstring>
+#include <iterator>
 #include "CommandLinePreprocessor.h"
 
 namespace VelmorCompilers { namespace CommandLineProcessors { namespace Version6 { namespace MainCLP {
@@ -24,6 +25,8 @@ const ArgumentTokenizer::CharacterClass ArgumentTokenizer::CharacterClasses[] = 
     {nullptr, &ArgumentTokenizer::handleOrdinary},
 };
 
+const std::size_t ArgumentTokenizer::kOrdinaryRow = std::size(CharacterClasses) - 1;
+
 ArgumentTokenizer::ArgumentTokenizer(CommandLinePreprocessor& preprocessor, const char* text,
                                      const std::string& prefix, bool splitMode)
     : preprocessor_(preprocessor), text_(text), prefix_(prefix), splitMode_(splitMode) {}
@@ -32,11 +35,10 @@ ArgumentTokenizer::ArgumentTokenizer(CommandLinePreprocessor& preprocessor, cons
 std::size_t ArgumentTokenizer::rowOf(char c) {
   static const auto rowOfByte = [] {
     // Every byte is ordinary (the last row) unless a row lists it; the first
-    // row that lists it wins, as does the first for NUL (strchr finds the end).
-    const int count = static_cast<int>(sizeof CharacterClasses / sizeof CharacterClasses[0]);
+    // row that lists it wins. NUL, which no C string holds, counts as a blank.
     std::array<unsigned char, 256> rows;
-    rows.fill(static_cast<unsigned char>(count - 1));
-    for (int row = count - 2; row >= 0; --row)
+    rows.fill(static_cast<unsigned char>(kOrdinaryRow));
+    for (int row = static_cast<int>(kOrdinaryRow) - 1; row >= 0; --row)
       for (const char* p = CharacterClasses[row].characters; *p != '\0'; ++p)
         rows[static_cast<unsigned char>(*p)] = static_cast<unsigned char>(row);
     rows[0] = 0;
@@ -46,7 +48,7 @@ std::size_t ArgumentTokenizer::rowOf(char c) {
 }
 
 bool ArgumentTokenizer::isOrdinary(char c) {
-  return rowOf(c) == sizeof CharacterClasses / sizeof CharacterClasses[0] - 1;
+  return rowOf(c) == kOrdinaryRow;
 }
 
 void ArgumentTokenizer::run() {

@@ -24,6 +24,7 @@ class ArgumentTokenizer {
     void (ArgumentTokenizer::*handle)();
   };
   static const CharacterClass CharacterClasses[];
+  static const std::size_t kOrdinaryRow;  // the last row, of every unlisted character
   // The row of CharacterClasses that holds the character.
   static std::size_t rowOf(char c);
   static bool isOrdinary(char c);
