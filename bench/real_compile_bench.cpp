@@ -3,12 +3,17 @@
 // objects, next to the cross gcc driver's own CPU time for the same work,
 // measured in one run and given as ratios of medians. After a warm-up run of
 // each, the two drivers run in turn, so that both see the same machine state.
+// Two bounds follow, each against the same gcc compile: "zqc -# -c hello.c",
+// which starts no step and makes no file, and an empty program linked as the
+// driver is (empty_program, beside this program), what starting and ending
+// any such program costs here.
 //
 //   real_compile_bench [--zqc PATH] [--config PATH] [--gcc PATH] [--runs N]
 //
 // Defaults: the zqc and the toolchain configuration of the build tree this
 // program lies in, powerpc-linux-gnu-gcc found once on the search path and
 // then started by its full path (as zqc starts its steps), 21 runs.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +50,8 @@ long long ownCpuNanoseconds(const Words& command, const std::string& dir) {
   if (pid < 0) fail("fork");
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
+    int null = open("/dev/null", O_WRONLY);  // the display of -#
+    if (null < 0 || dup2(null, 1) < 0) _exit(126);
     execvp(argv[0], argv.data());
     _exit(127);
   }
@@ -111,6 +118,7 @@ int main(int argc, char** argv) {
   self[length] = '\0';
   std::string buildDir = directoryOf(directoryOf(self));
   std::string zqc = buildDir + "/bin/zqc", config = buildDir + "/toolchain/kel.cfg";
+  std::string emptyProgram = directoryOf(self) + "/empty_program";
   std::string gcc = "powerpc-linux-gnu-gcc";
   int runs = 21;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -145,9 +153,11 @@ int main(int argc, char** argv) {
     objects.push_back(name + ".o");
   }
 
-  Workload workloads[] = {
-      {"zqc -c hello.c", {zqc, "-c", "hello.c"}, {gcc, "-c", "hello.c"}},
+  Words compile = {gcc, "-c", "hello.c"};
+  std::vector<Workload> workloads = {
+      {"zqc -c hello.c", {zqc, "-c", "hello.c"}, compile},
       {"link of ten objects", {zqc}, {gcc}},
+      {"bound: zqc -# -c", {zqc, "-#", "-c", "hello.c"}, compile},
   };
   for (const std::string& object : objects) {
     workloads[1].zqc.push_back(object);
@@ -155,6 +165,8 @@ int main(int argc, char** argv) {
   }
   workloads[1].zqc.insert(workloads[1].zqc.end(), {"-o", "prog"});
   workloads[1].gcc.insert(workloads[1].gcc.end(), {"-o", "prog"});
+  if (access(emptyProgram.c_str(), X_OK) == 0)
+    workloads.push_back({"floor: empty program", {emptyProgram}, compile});
 
   std::printf("%-22s %14s %14s %8s   (median own CPU time, %d runs each)\n", "work", "zqc", "gcc", "ratio",
               runs);
