@@ -1,11 +1,12 @@
 // The attribute table: 143 names in gathering order, and their lookup.
 #include "attribute_table.h"
 
-#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string_view>
 #include <utility>
+
+#include "support.h"
 
 namespace {
 
@@ -24,11 +25,7 @@ const std::size_t kSlotCount = 1024;
 static_assert(kSlotCount >= 4 * ATTRIBUTE_COUNT && (kSlotCount & (kSlotCount - 1)) == 0);
 using AttributeSlots = std::array<short, kSlotCount>;  // row + 1; 0 is an empty slot
 
-constexpr std::size_t hashName(std::string_view name) {
-  std::uint32_t hash = 2166136261u;
-  for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash & (kSlotCount - 1);
-}
+constexpr std::size_t hashName(std::string_view name) { return hashText(name) & (kSlotCount - 1); }
 
 // The slot holding the row named `name`, or the empty slot where it would go.
 constexpr std::size_t findSlot(const AttributeSlots& slots, std::string_view name) {

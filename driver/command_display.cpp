@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "cleanup.h"
 #include "messages.h"
@@ -64,18 +65,11 @@ bool setsName(const char* entry, const char* name, std::size_t length) {
   return entry[0] == name[0] && std::strncmp(entry, name, length) == 0 && entry[length] == '=';
 }
 
-std::size_t hashName(const char* name, std::size_t length) {
-  std::uint32_t hash = 2166136261u;
-  for (std::size_t i = 0; i < length; ++i)
-    hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;
-  return hash;
-}
-
 // The slot of the row of the `length` characters at `name`, or the empty
 // slot where it would go.
 std::size_t findEnvironmentSlot(const char* name, std::size_t length) {
   std::size_t mask = environmentSlotCount - 1;
-  std::size_t slot = hashName(name, length) & mask;
+  std::size_t slot = hashText(std::string_view(name, length)) & mask;
   for (; environmentSlots[slot] != 0; slot = (slot + 1) & mask)
     if (setsName(environmentRows[environmentSlots[slot] - 1], name, length)) break;
   return slot;
@@ -214,12 +208,19 @@ char* quoteArgument(const char* text) {
   char* quoted = static_cast<char*>(xmalloc(2 * length + 3));
   char* out = quoted;
   *out++ = '"';
-  mblen(nullptr, 0);
   const char* end = text + length;
+  // The shift state starts afresh before the text's first multibyte
+  // character; an ASCII text never loads the locale's conversion.
+  bool stateReset = false;
   for (const char* p = text; p < end;) {
     // A character starts with an ASCII byte only when it is that byte, in
     // every encoding a locale may have.
-    int n = static_cast<unsigned char>(*p) < 0x80 ? 1 : mblen(p, end - p);
+    int n = 1;
+    if (static_cast<unsigned char>(*p) >= 0x80) {
+      if (!stateReset) mblen(nullptr, 0);
+      stateReset = true;
+      n = mblen(p, end - p);
+    }
     // A byte that does not decode is copied alone.
     if (n <= 1) {
       if (*p == '"' || *p == '\\' || *p == '$' || *p == '`') *out++ = '\\';

@@ -96,7 +96,6 @@ const char kSharedObjectName[] = "shr.o";
 const char* const SharedLibraryToolCpp = "makeC++SharedLib";
 const char* const SharedLibraryToolC = "ld";
 
-
 // Rows of the SuffixTable that the walk names beside those of programs.h.
 enum {
   SUFFIX_ROW_FIRST = 0,        // "cc"

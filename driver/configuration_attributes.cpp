@@ -3,8 +3,6 @@
 #include <array>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 #include "attribute_table.h"
 #include "cleanup.h"
 #include "configuration_file.h"
@@ -148,7 +146,6 @@ void applyConfiguration() {
   copyAttribute<attributeRow("__GNUC_MINOR__")>(&gccVersionParts[1]);
   copyAttribute<attributeRow("__GNUC_PATCHLEVEL__")>(&gccVersionParts[2]);
   copyAttribute<attributeRow("modes_configure")>(&modesConfigure);
-
 }
 
 void applyConfigurationAfterOptions() {

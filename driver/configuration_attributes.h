@@ -1,8 +1,6 @@
 // The tool-path slots and the other settings the configuration gives, with
 // their defaults, and the application of the chosen stanza's attributes.
 #pragma once
-#include <cstddef>
-#include <vector>
 
 // The tool slot, replaced first by the $gcc_path-expanded attribute of the
 // address mode (`attribute64` in 64-bit mode) when the stanza sets it; the

@@ -155,7 +155,6 @@ void normalizeEmptyLines() {
   }
 }
 
-
 // The operator at `p`: its mode and length, or -1.
 static int operatorAt(const char* p, const char* lineEnd, int* length) {
   if (p < lineEnd && *p == '=') {
@@ -189,7 +188,7 @@ static const char* examineWord(StanzaScan* scan, const char* q, const char* r, c
     scan->occurrences.push_back({row, MODE_MALFORMED, nullptr, 0});
     return behind;
   }
-  const char* value = s + operatorLength;
+  const char* value = behind;
   const char* valueEnd = lineEnd;
   while (value < valueEnd && isTextSpace(*value)) ++value;
   while (valueEnd > value && isTextSpace(valueEnd[-1])) --valueEnd;

@@ -103,11 +103,7 @@ std::string reportCommandLine(DriverCommandLineProcessor& processor, const std::
   int count = 0;
   char** words = nullptr;
   processor.getRemainingArguments(count, words);
-  std::string line;
-  for (int i = 0; i < count; ++i) {
-    line += words[i];
-    line += ' ';
-  }
+  std::string line = wordsWithBlanks(words, count);
   freeStringArray(&words, count);
   line += kOptionPrefix;
   for (char c : allOptions) line += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

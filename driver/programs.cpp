@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-
 ProgramRow ProgramTable[PROGRAM_COUNT] = {
     {'c', nullptr, nullptr}, {'C', nullptr, nullptr}, {'b', nullptr, nullptr},
     {'i', nullptr, nullptr}, {'a', nullptr, nullptr}, {'l', nullptr, nullptr},

@@ -5,7 +5,6 @@
 #include <sys/types.h>
 #include <csignal>
 
-
 // Runs the command in option list 6 as program `program`; returns its exit
 // status, or 0 without running anything under -#.
 int runStep(const char* path, int program);

@@ -75,11 +75,7 @@ std::string savedOptionsText(DriverCommandLineProcessor& processor) {
   int count = 0;
   char** arguments = nullptr;
   processor.getOriginalArguments(count, arguments);
-  std::string text;
-  for (int i = 0; i < count; ++i) {
-    text += arguments[i];
-    text += ' ';
-  }
+  std::string text = wordsWithBlanks(arguments, count);
   freeStringArray(&arguments, count);
 
   std::string options = stanzaOptions;

@@ -103,3 +103,12 @@ std::string directoryPrefix(const char* directory) {
   if (prefix.empty() || prefix.back() != kSeparator) prefix += kSeparator;
   return prefix;
 }
+
+std::string wordsWithBlanks(char* const* words, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += words[i];
+    text += ' ';
+  }
+  return text;
+}

@@ -2,7 +2,9 @@
 // path helpers. Includes no other driver header.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 // Called when an allocation fails; it must not return. The exit routine puts
 // its own in at start; until then a failed allocation aborts.
@@ -38,3 +40,13 @@ const char* baseName(const char* path);
 char* replaceSuffix(const char* path, const char* suffix);
 // The directory with a "/" behind it, unless it ends in one.
 std::string directoryPrefix(const char* directory);
+// The words, each with a blank behind it.
+std::string wordsWithBlanks(char* const* words, int count);
+
+// The FNV-1a hash of a text: the driver's open-addressing tables use it, one
+// of them built when the driver is built.
+constexpr std::uint32_t hashText(std::string_view text) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
