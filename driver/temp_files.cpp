@@ -228,7 +228,11 @@ void removeFile(const char* name) {
 }
 
 void removeOutputFile(const char* name) {
-  if (name != nullptr) unlinkShown(name, false);
+  // Whatever -o named may be no file the step made: a device, FIFO, socket or
+  // directory stays, and a symbolic link goes as the link.
+  struct stat status;
+  if (name != nullptr && lstat(name, &status) == 0 && (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)))
+    unlinkShown(name, false);
 }
 
 void removeRemainingTemporaries() {

@@ -36,7 +36,8 @@ void releaseTempFileRecord(const char* name);
 // Under -# a file the driver made is removed too, after its line is shown.
 void removeFile(const char* name);
 // A file a step was writing when it was interrupted or killed: removed as
-// removeFile would, also under -qkeeptmp, as it is no temporary.
+// removeFile would, also under -qkeeptmp, as it is no temporary; only a
+// regular file or a symbolic link (the link itself) is removed.
 void removeOutputFile(const char* name);
 // At exit: every temporary still registered and still under its name is
 // removed without a line (none under -qkeeptmp); the registry is emptied.

@@ -232,6 +232,46 @@ TEST_F(Cleanup, RemoveFileUnderCommandDisplayAndKeeptmp) {
   }
 }
 
+// A step's output goes only when it is a regular file or a symbolic link,
+// which goes as the link whatever it names; under -v its line is shown.
+TEST_F(Cleanup, OutputRemovalLeavesAllButRegularFilesAndLinks) {
+  std::string file = dir + "/file", fifo = dir + "/fifo", sub = dir + "/sub", socketPath = dir + "/socket";
+  touch(file);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+  int server = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const char* const links[][2] = {{"file-link", "file"}, {"fifo-link", "fifo"}, {"dangling-link", "none"}};
+  for (const auto& link : links) ASSERT_EQ(symlink(link[1], (dir + "/" + link[0]).c_str()), 0);
+  struct Case {
+    const char* name;
+    bool remains;
+    const char* target;  // stays when the link goes
+  } cases[] = {
+      {"file-link", false, "file"}, {"fifo-link", false, "fifo"}, {"dangling-link", false, nullptr},
+      {"file", false, nullptr},     {"fifo", true, nullptr},      {"sub", true, nullptr},
+      {"socket", true, nullptr},
+  };
+  verboseRun = 1;
+  for (const Case& c : cases) {
+    std::string path = dir + "/" + c.name;
+    CaptureStdout();
+    removeOutputFile(path.c_str());
+    std::string shown = GetCapturedStdout();
+    struct stat status;
+    EXPECT_EQ(lstat(path.c_str(), &status) == 0, c.remains) << c.name;
+    if (c.target != nullptr) {
+      EXPECT_TRUE(exists(dir + "/" + c.target)) << c.name;
+    }
+    // A line for what was removed, unless the name leads to no file.
+    EXPECT_EQ(shown.empty(), c.remains || std::string(c.name) == "dangling-link") << c.name;
+  }
+  close(server);
+}
+
 TEST_F(Cleanup, RemoveDirectoryShowsWithoutTestingExistence) {
   std::string sub = dir + "/d";
   struct Case {
