@@ -50,7 +50,6 @@ int main(int argc, char** argv) {
   if (bits == 0) return 1;
   Words command = {bits == 64 ? ZQ_TC_OBJDUMP_64 : ZQ_TC_OBJDUMP_32, "-d", object};
   int status = runTool(command, output.c_str());
-  if (status != 0 && unlink(output.c_str()) != 0 && errno != ENOENT)
-    reportError("cannot remove %s: %s", output.c_str(), std::strerror(errno));
+  if (status != 0) removeStepOutput(output);
   return status;
 }

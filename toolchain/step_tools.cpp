@@ -1,6 +1,7 @@
 #include "step_tools.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,6 +148,13 @@ int runTool(const Words& words, const char* stdoutPath) {
   return 1;
 }
 
+void removeStepOutput(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) return;
+  if (unlink(path.c_str()) != 0 && errno != ENOENT)
+    reportError("cannot remove %s: %s", path.c_str(), std::strerror(errno));
+}
+
 bool writeTextFile(const std::string& path, const std::string& text) {
   FILE* file = std::fopen(path.c_str(), "w");
   if (!file) {
@@ -263,8 +271,7 @@ int runBackEnd(const BackEndRequest& request) {
   int status = runTool(assemble, nullptr);
   if (status != 0) {
     // A failed step leaves no object behind, not even an old one.
-    if (unlink(request.object.c_str()) != 0 && errno != ENOENT)
-      reportError("cannot remove %s: %s", request.object.c_str(), std::strerror(errno));
+    removeStepOutput(request.object);
     return status;
   }
   if (request.objectListing && !request.listingPiece.empty()) {
@@ -275,8 +282,7 @@ int runBackEnd(const BackEndRequest& request) {
   if (request.assemblerOutput && disCommand && *disCommand) {
     status = runTool(splitCommandString(disCommand), nullptr);
     // The object was only made for the disassembler.
-    if (status == 0 && unlink(request.object.c_str()) != 0)
-      reportError("cannot remove %s: %s", request.object.c_str(), std::strerror(errno));
+    if (status == 0) removeStepOutput(request.object);
   }
   return status;
 }

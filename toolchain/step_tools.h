@@ -30,6 +30,10 @@ void takeDisplayOption(const std::string& word);  // "-v" or "-V"
 // form. Returns the tool's exit status, 1 when it could not run to an end.
 int runTool(const Words& words, const char* stdoutPath);
 
+// Removes an output that must not stay: a regular file, or a symbolic link as
+// the link; a device, FIFO, socket or directory named as the output stays.
+void removeStepOutput(const std::string& path);
+
 bool writeTextFile(const std::string& path, const std::string& text);
 bool readTextFile(const std::string& path, std::string* text);
 
