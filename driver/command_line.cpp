@@ -552,8 +552,7 @@ void handleLinkOption(int /*row*/, int length) {
     if (length < 2) exitNeedsValue(text, 1);
     char* value = copyText(text + 1, length - 1);
     if (!setOutputTarget(value, &outputFile, &outputDirectory)) {
-      const char* suffix = fileSuffix(value);
-      int kind = SuffixTable[suffix ? lookupSuffixRow(suffix, false) : SUFFIX_ROW_END].kind;
+      int kind = suffixKind(value);
       if (kind == KIND_CPP || kind == KIND_C) {
         printMessage(MSG_SUFFIX, SEV_SEVERE, value);
         cleanupAndExit(40);

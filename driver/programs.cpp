@@ -135,6 +135,14 @@ char* makeDashOption(const char* text, int n) {
   return word;
 }
 
+int suffixKind(const char* name) {
+  const char* dot = std::strrchr(baseName(name), '.');
+  if (dot != nullptr)
+    for (const SuffixRow& row : SuffixTable)
+      if (row.suffix != nullptr && std::strcmp(row.suffix, dot + 1) == 0) return row.kind;
+  return KIND_LINK_INPUT;
+}
+
 void addToFileList(int kind, char* name) {
   FileList& files = fileLists[kind];
   reserveItems(&files.items, &files.capacity, files.count, 1, FILE_BLOCK);

@@ -65,6 +65,9 @@ struct SuffixRow {
 // and "o" may be replaced by the configuration.
 extern SuffixRow SuffixTable[16];
 enum SuffixRowIndex { SUFFIX_ROW_BIG_C = 3, SUFFIX_ROW_C = 6, SUFFIX_ROW_S = 10, SUFFIX_ROW_O = 12 };
+// The kind of the first row whose text is the suffix of `name` (after the
+// last "." of its base name); KIND_LINK_INPUT when none is.
+int suffixKind(const char* name);
 
 extern char* programPrefix;
 extern char* prefixedPrograms;

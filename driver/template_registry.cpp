@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 #include "command_line.h"
 #include "compile_steps.h"
 #include "output_names.h"
+#include "programs.h"
 #include "q_options.h"
 #include "run_state.h"
 #include "support.h"
@@ -200,6 +202,47 @@ ReadResult readHeader(RegistryReader& reader) {
   return READ_OK;
 }
 
+// The objects the walk named for the sources among the link inputs, as the
+// walk wrote them: "./" before a name that reads as an option.
+std::unordered_set<std::string> sourceObjects() {
+  std::unordered_set<std::string> objects;
+  for (int kind = KIND_CPP; kind <= KIND_ASM; ++kind) {
+    for (int i = 0; i < fileLists[kind].count; ++i) {
+      char* object = replaceSuffix(fileLists[kind].items[i], "o");
+      objects.insert(object[0] == '-' ? std::string("./") + object : std::string(object));
+      std::free(object);
+    }
+  }
+  return objects;
+}
+
+// Whether `name` is a file the user gave the run: a source, or a link input
+// that is neither an option nor a source's object. The same name, or the
+// same file by device and inode.
+bool isRunInput(const char* name) {
+  struct stat named;
+  bool exists = stat(name, &named) == 0;
+  std::unordered_set<std::string> objects = sourceObjects();
+  for (int kind = KIND_CPP; kind <= KIND_LINK_INPUT; ++kind) {
+    for (int i = 0; i < fileLists[kind].count; ++i) {
+      const char* input = fileLists[kind].items[i];
+      if (kind == KIND_LINK_INPUT && (input[0] == '-' || objects.count(input) != 0)) continue;
+      if (std::strcmp(input, name) == 0) return true;
+      struct stat status;
+      if (exists && stat(input, &status) == 0 && status.st_dev == named.st_dev && status.st_ino == named.st_ino)
+        return true;
+    }
+  }
+  return false;
+}
+
+// A recompile must not write over what the run reads or over a source, nor
+// compile standard input.
+bool isRefusedRecord(const RegistryRecord& record) {
+  const char* object = record.fields[kObjectField];
+  return record.fields[kSourceField][0] == '\0' || suffixKind(object) < KIND_LINK_INPUT || isRunInput(object);
+}
+
 PassResult readFirstRecord(RegistryReader& reader, RegistryRecord& record) {
   char tag[kTagLength + 1];
   bool tagRead = readTag(reader, tag);
@@ -215,6 +258,10 @@ PassResult readFirstRecord(RegistryReader& reader, RegistryRecord& record) {
   traceLine(kTraceRecord);
   if (readRecordFields(reader, record) != READ_OK) return PASS_CORRUPT;
   if (record.fields[kSourceField] == nullptr || record.fields[kObjectField] == nullptr) return PASS_CORRUPT;
+  if (isRefusedRecord(record)) {
+    traceLine(kTraceCorrupt);
+    return PASS_CORRUPT;
+  }
   return PASS_RECORD;
 }
 

@@ -16,7 +16,9 @@ extern RegistryStringPool registryStringPool;
 // repeats on the file read anew, until the first record is no recompile
 // record, is the one just recompiled, or a compile fails. 0 when there was
 // nothing (more) to recompile or the file cannot be opened, 1 for a corrupt
-// file, else the failing compile's status; one pass only under -#.
+// file (a record without a source, or whose object is an input of the run or
+// has a source suffix, counts as one), else the failing compile's status;
+// one pass only under -#.
 int handleTemplateRegistryRecompile();
 
 // Reads up to and including the next newline; the last character read (EOF
