@@ -23,29 +23,22 @@ namespace ListerPeer {
 
 namespace {
 
-using VelmorCompilers::Listers::getWord;
-using VelmorCompilers::Listers::kHelloNameWidth;
-using VelmorCompilers::Listers::kTextFieldWidth;
-using VelmorCompilers::Listers::putWord;
 using VelmorCompilers::Semaphores::Semaphore;
 using VelmorCompilers::Sockets::Socket;
 
-// Request types, counted per channel.
-enum MainRequest : std::uint32_t { CREATE_REPORT = 1, CREATE_REPORT_BY_NAME = 2, DISCONNECT = 3 };
-enum ReportRequest : std::uint32_t {
-  CLOSE_REPORT = 1,
-  CALL = 2,
-  BASE_ID = 4,
-  LOOKUP = 5,
-  LISTING_OPTIONS = 6,
-  LISTING_FORMAT = 7
-};
-const unsigned kHelloSize = 108;
-const unsigned kAckSize = 8;
-const unsigned kCreateReplySize = 148;
-const unsigned kValueReplySize = 8;
-const unsigned kCreateRequestSize = 524;
-const unsigned kCreateByNameSize = 136;
+namespace Listers = VelmorCompilers::Listers;
+using Listers::getWord;
+using Listers::kHelloNameWidth;
+using Listers::kTextFieldWidth;
+using Listers::putWord;
+
+// The records' sizes, as the client reads and sends them.
+const unsigned kHelloSize = Listers::HelloMessage::kSize;
+const unsigned kAckSize = Listers::AckMessage::kSize;
+const unsigned kCreateReplySize = Listers::CreateReportReply::kSize;
+const unsigned kValueReplySize = Listers::ValueReply::kSize;
+const unsigned kCreateRequestSize = Listers::CreateReportRequest::kSize;
+const unsigned kCreateByNameSize = Listers::CreateReportByNameRequest::kSize;
 const unsigned kSmallestRecord = 8;
 // Beyond any record a driver sends: a larger size word is a broken peer.
 const std::uint32_t kLargestRecord = 16u << 20;
@@ -258,9 +251,9 @@ bool Server::readArguments(Socket& socket, std::uint32_t count, std::vector<Argu
 // client reads it only after its wait.
 bool Server::handleMain(Connection& connection, const std::vector<unsigned char>& record) {
   std::uint32_t type = wordAt(record, 4);
-  if (type == CREATE_REPORT || type == CREATE_REPORT_BY_NAME) {
+  if (type == Listers::CREATE_REPORT || type == Listers::CREATE_REPORT_BY_NAME) {
     CreateRequest request;
-    request.byName = type == CREATE_REPORT_BY_NAME;
+    request.byName = type == Listers::CREATE_REPORT_BY_NAME;
     if (request.byName && record.size() >= kCreateByNameSize) {
       request.reportClass = textField(record, 8, kTextFieldWidth);
     } else if (!request.byName && record.size() >= kCreateRequestSize) {
@@ -293,33 +286,33 @@ bool Server::handleReport(Connection& connection, const std::vector<unsigned cha
   Report* report = endpoint.report.get();
   bool whole = true;
   switch (wordAt(record, 4)) {
-    case CLOSE_REPORT:
+    case Listers::CLOSE_REPORT:
       if (report) report->close();
       endpoint.report.reset();
       break;
-    case CALL: {
+    case Listers::CALL: {
       std::vector<Argument> arguments;
       whole = readArguments(socket, wordAt(record, 12), &arguments);
       if (report) report->remoteCall(wordAt(record, 8), arguments);
       break;
     }
-    case BASE_ID:
+    case Listers::BASE_ID:
       sendWords(socket, kValueReplySize, report ? report->baseId(wordAt(record, 8)) : 0);
       break;
-    case LOOKUP: {
+    case Listers::LOOKUP: {
       std::vector<Argument> key;
       whole = readArguments(socket, wordAt(record, 12), &key);
       sendWords(socket, kValueReplySize, report && whole ? report->lookup(wordAt(record, 8), key) : 0);
       break;
     }
-    case LISTING_OPTIONS: {
+    case Listers::LISTING_OPTIONS: {
       std::uint32_t length1 = wordAt(record, 8);
       std::uint32_t length2 = wordAt(record, 12);
       if (report && std::size_t(length1) + length2 + 18 <= record.size())
         report->listingOptions(textField(record, 16, length1), textField(record, 17 + length1, length2));
       break;
     }
-    case LISTING_FORMAT: {
+    case Listers::LISTING_FORMAT: {
       std::string first, second;
       if (report) report->listingFormat(&first, &second);
       std::uint32_t length = static_cast<std::uint32_t>(first.size() + second.size() + 2);
