@@ -104,7 +104,7 @@ bool peerIsSameUser(int descriptor) {
 // A listening socket and the semaphore set keyed by its name.
 class Endpoint {
  public:
-  // Empty path: nothing could be made.
+  // Null when no name could be listened on.
   static std::unique_ptr<Endpoint> make(const std::string& directory, const std::string& prefix, int* counter);
   // The janitor forgets what is removed here, so that it never removes a
   // set of the same number made later by another program.
