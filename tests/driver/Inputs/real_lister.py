@@ -133,8 +133,12 @@ def peer(lister, mode):
         if child == 0:
             os.setuid(65534)
             client = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-            client.connect(name)
-            client.sendall(create)
+            try:
+                client.connect(name)
+                client.sendall(create)
+            except OSError:
+                # Closed by the lister before the request went out.
+                os._exit(0)
             os._exit(0 if receive(client, 148) == b"" else 1)
         print("other user " + ("refused" if os.waitpid(child, 0)[1] == 0 else "served"))
     client, _, reply = request(name, create, 148)
