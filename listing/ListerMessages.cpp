@@ -6,16 +6,6 @@ namespace VelmorCompilers { namespace Listers {
 
 namespace {
 
-enum MainRequestType : std::uint32_t { CREATE_REPORT = 1, CREATE_REPORT_BY_NAME = 2, DISCONNECT = 3 };
-enum ReportRequestType : std::uint32_t {
-  CLOSE_REPORT = 1,
-  CALL = 2,
-  BASE_ID = 4,
-  LOOKUP = 5,
-  LISTING_OPTIONS = 6,
-  LISTING_FORMAT = 7
-};
-
 // The caller has checked that the text fits its field with the NUL.
 void putText(unsigned char* record, unsigned offset, const char* text) {
   std::strncpy(reinterpret_cast<char*>(record + offset), text, kTextFieldWidth - 1);

@@ -11,6 +11,17 @@ namespace VelmorCompilers { namespace Listers {
 
 using Sockets::Socket;
 
+// The type codes of the requests, counted per channel.
+enum MainRequestType : std::uint32_t { CREATE_REPORT = 1, CREATE_REPORT_BY_NAME = 2, DISCONNECT = 3 };
+enum ReportRequestType : std::uint32_t {
+  CLOSE_REPORT = 1,
+  CALL = 2,
+  BASE_ID = 4,
+  LOOKUP = 5,
+  LISTING_OPTIONS = 6,
+  LISTING_FORMAT = 7
+};
+
 // The width of every text field of the create-report requests and reply.
 const unsigned kTextFieldWidth = 128;
 const unsigned kHelloNameWidth = 100;

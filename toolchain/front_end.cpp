@@ -20,6 +20,13 @@ const size_t kPositionals = 7;
 const char* const kAsmPreprocessOption = "-qxflag=lang-asm";
 const char* const kAsmAsOption = "-qasm_as=";
 const char* const kDependencyOption = "-MF";
+const char* const kDependencyRequest = "-M";
+const char* const kMakeDependOption = "-qmakedep";
+const char* const kDependencySuffix = ".d";
+const char* const kSaveOptFileOption = "-qsaveoptfile=";
+const char* const kSaveVersionFileOption = "-qsaveversionfile=";
+// The object's section of its own for the -qsaveopt texts.
+const char* const kSavedOptionsSection = ".saveopt";
 const char* const kLanguageLevelOption = "-qlanglvl=";
 const char* const kArchOption = "-qarch=";
 const char* const kTuneOption = "-qtune=";
@@ -32,8 +39,10 @@ struct FrontEndRequest {
   bool syntaxOnly = false;          // -qsyntaxonly
   bool assemblerSource = false;     // a ".S" file being preprocessed
   bool sourceListing = false;       // -qsource
+  bool dependencies = false;        // -M, -qmakedep and its forms, or -MF
   const char* pic = nullptr;        // -qpic forms
   std::string objectName, dependencyFile, assembler;
+  std::string savedOptionsFile, savedVersionFile;  // -qsaveopt
   Words compilerOptions;            // the cross compiler's options, in their order
   std::string source, w0, w1, listingPiece, w2;
 };
@@ -166,6 +175,14 @@ void takeOption(const std::string& word, FrontEndRequest* request) {
     request->keepComments = true;
   } else if (startsWith(word, kDependencyOption)) {
     request->dependencyFile = word.substr(std::strlen(kDependencyOption));
+    request->dependencies = true;
+  } else if (word == kDependencyRequest || startsWith(word, kMakeDependOption)) {
+    // To gcc -M would mean dependencies in place of the compile.
+    request->dependencies = true;
+  } else if (startsWith(word, kSaveOptFileOption)) {
+    request->savedOptionsFile = word.substr(std::strlen(kSaveOptFileOption));
+  } else if (startsWith(word, kSaveVersionFileOption)) {
+    request->savedVersionFile = word.substr(std::strlen(kSaveVersionFileOption));
   } else if (startsWith(word, "-o") && word.size() > 2) {
     request->objectName = word.substr(2);
   } else if (word == "-q32") {
@@ -206,6 +223,13 @@ const char* sourceLanguage(const FrontEndRequest& request) {
   return preprocessed ? "cpp-output" : "c";
 }
 
+std::string withoutSuffix(const std::string& name) {
+  size_t dot = name.rfind('.');
+  size_t slash = name.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name;
+  return name.substr(0, dot);
+}
+
 // -P writes the source's base name with the suffix "i" into the current directory.
 std::string preprocessedFileName(const std::string& source) {
   std::string base = baseName(source);
@@ -229,6 +253,43 @@ bool writeSourceListing(const FrontEndRequest& request) {
   return writeTextFile(request.listingPiece, listing);
 }
 
+// A text as one string of the assembler: quotes and backslashes escaped, every
+// byte that is not printable ASCII in octal.
+std::string assemblerString(const std::string& text) {
+  std::string quoted = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7f) {
+      quoted += static_cast<char>(c);
+    } else {
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "\\%03o", c);
+      quoted += octal;
+    }
+  }
+  return quoted + "\"";
+}
+
+// The texts of the -qsaveopt files into a section of the object, behind the
+// compiled text in W0: the options as the user gave them, then the versions.
+bool appendSavedOptions(const FrontEndRequest& request) {
+  const std::string* files[] = {&request.savedOptionsFile, &request.savedVersionFile};
+  std::string section = std::string("\t.section\t") + kSavedOptionsSection + ",\"\",@progbits\n";
+  bool any = false;
+  for (const std::string* file : files) {
+    if (file->empty()) continue;
+    std::string text;
+    if (!readTextFile(*file, &text)) return false;
+    section += "\t.string\t" + assemblerString(text) + "\n";
+    any = true;
+  }
+  if (!any) return true;
+  std::string compiled;
+  return readTextFile(request.w0, &compiled) && writeTextFile(request.w0, compiled + section);
+}
+
 Words compilerCommand(const FrontEndRequest& request) {
   bool wide = request.addressBits == 64;
   const char* compiler = ZQ_FRONT_END_CXX ? (wide ? ZQ_TC_CXX_COMPILER_64 : ZQ_TC_CXX_COMPILER_32)
@@ -250,8 +311,12 @@ Words compilerCommand(const FrontEndRequest& request) {
   } else {
     command.insert(command.end(), {"-S", "-o", request.w0});
   }
-  if (!request.dependencyFile.empty()) {
-    command.insert(command.end(), {"-MD", "-MF", request.dependencyFile});
+  // The dependencies are written beside the compile, for the object as target.
+  std::string dependencyFile = request.dependencyFile;
+  if (dependencyFile.empty() && request.dependencies && !request.objectName.empty())
+    dependencyFile = withoutSuffix(request.objectName) + kDependencySuffix;
+  if (!dependencyFile.empty()) {
+    command.insert(command.end(), {"-MD", "-MF", dependencyFile});
     if (!request.objectName.empty()) command.insert(command.end(), {"-MT", request.objectName});
   }
   command.push_back(request.source);
@@ -286,6 +351,7 @@ int main(int argc, char** argv) {
   int status = runTool(compilerCommand(request), nullptr);
   if (request.sourceListing && !writeSourceListing(request) && status == 0) status = 1;
   bool compiled = !request.preprocessToStdout && !request.preprocessToFile && !request.syntaxOnly;
+  if (status == 0 && compiled && !appendSavedOptions(request)) status = 1;
   if (status == 0 && compiled) {
     IntermediateInfo info;
     info.addressBits = request.addressBits;
