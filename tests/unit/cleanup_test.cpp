@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "MessageBuffer.h"
 #include "cleanup.h"
 #include "command_line.h"
 #include "compile_steps.h"
@@ -372,7 +373,7 @@ TEST_F(Cleanup, ExtraDevNullIsNotInherited) {
 }
 
 // Memory that runs out ends the run with message 19 and status 250: in the
-// wrappers, in operator new, and by a
+// wrappers, in operator new and a lister record's block, and by a
 // std::bad_alloc thrown without asking the new handler. A length_error is no
 // shortage of memory and ends the run as before.
 TEST_F(Cleanup, MemoryExhaustedEndsWith250) {
@@ -386,6 +387,7 @@ TEST_F(Cleanup, MemoryExhaustedEndsWith250) {
       {"xrealloc", true, [] { sink = xrealloc(nullptr, huge); }},
       {"new", true, [] { sink = new char[huge]; }},
       {"string", true, [] { sink = new std::string(std::size_t(1) << 46, 'x'); }},
+      {"lister record", true, [] { sink = new VelmorCompilers::Listers::MessageBuffer(huge); }},
       {"array length", false, [] { sink = new int[huge]; }},
       {"allocator", false, [] { sink = std::allocator<int>().allocate(SIZE_MAX / 8 + 1); }},
   };
