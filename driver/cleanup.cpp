@@ -49,8 +49,26 @@ bool objectsAreKept() {
   _exit(status);
 }
 
+// Parts of the routine done once. Memory that runs out in one that allocates
+// comes back into the routine, which goes on after the part.
+enum ExitPart : unsigned { PART_PENDING_INTERRUPTS = 1, PART_LISTER_STOP = 2, PART_LISTED_OBJECTS = 4 };
+unsigned begunParts = 0;
+
+bool beginPart(ExitPart part) {
+  if (begunParts & part) return false;
+  begunParts |= part;
+  return true;
+}
+
 [[noreturn]] void exitForNoMemory() {
-  printMessage(MSG_NO_MEMORY, SEV_SEVERE);
+  // Memory may run out while an interrupt can come in; the handler waits
+  // until the routine takes it.
+  holdInterruptSignals();
+  static bool shown = false;
+  if (!shown) {
+    shown = true;
+    printMessage(MSG_NO_MEMORY, SEV_SEVERE);
+  }
   cleanupAndExit(250);
 }
 
@@ -62,9 +80,9 @@ const bool noMemoryHandlerSet = (setOutOfMemoryHandler(exitForNoMemory), true);
 void cleanupAndExit(int status) {
   // An interrupt that came while the driver ran its own code ends the run
   // now; one that comes from here on waits, so the routine runs only once.
-  takePendingInterrupts();
+  if (beginPart(PART_PENDING_INTERRUPTS)) takePendingInterrupts();
   holdInterruptSignals();
-  stopLister();
+  if (beginPart(PART_LISTER_STOP)) stopLister();
 
   removeAndFreeFile(saveOptionsFile);
   saveOptionsFile = nullptr;
@@ -75,7 +93,7 @@ void cleanupAndExit(int status) {
   }
 
   removeFile(saveVersionFile);
-  removeListedObjectFiles(asmObjectListFile);
+  if (beginPart(PART_LISTED_OBJECTS)) removeListedObjectFiles(asmObjectListFile);
   removeFile(asmObjectListFile);
   removeFile(objectLinkTemporary);
   for (char* name : intermediateFiles) removeFile(name);

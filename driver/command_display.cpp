@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "cleanup.h"
 #include "messages.h"
 #include "run_state.h"
 #include "support.h"
@@ -24,7 +23,6 @@ const char* const kExecDisplayArguments = "(";
 const char* const kExecDisplayEnd = "NULL) ";
 const char* const kNullText = "(null)";
 const char* const kExportCommand = "export";
-const int kStatusNoMemory = 250;
 
 // A displayed command is built here and written with one call, whatever the
 // number of its words. Never destroyed: the run may still show a command
@@ -135,10 +133,7 @@ void takeEnvironment() {
 void putSetting(char* setting) {
   std::size_t length = settingNameLength(setting);
   if (setting[length] != '=') {
-    if (putenv(setting) != 0) {
-      printMessage(MSG_NO_MEMORY, SEV_SEVERE);
-      cleanupAndExit(kStatusNoMemory);
-    }
+    if (putenv(setting) != 0) outOfMemory();
     return;
   }
   if (!environmentIsOurs()) takeEnvironment();

@@ -14,13 +14,11 @@
 #include <string>
 #include <vector>
 #include "attribute_table.h"
-#include "cleanup.h"
 #include "command_display.h"
 #include "command_line.h"
 #include "configuration_attributes.h"
 #include "configuration_file.h"
 #include "listing_reports.h"
-#include "messages.h"
 #include "optimization.h"
 #include "option_framework.h"
 #include "programs.h"
@@ -142,7 +140,6 @@ const char* const kIpaMark = "ipa";
 const char* const kSectionsWord = "-S";
 const char* const kMovePath = "/bin/mv";
 
-const int kStatusNoMemory = 250;
 const int kStatusNotStarted = 255;
 // A list-file line holds up to 2049 characters.
 const int kListLineSize = 2049;
@@ -227,11 +224,13 @@ int instantiateTemplates() {
   struct dirent** entries = nullptr;
   int count = scandir(tempincDirectory, &entries, selectTempincSourceIgnoringMarker,
                       compareByModificationTime);
+  if (count < 0 && errno == ENOMEM) outOfMemory();
   for (int i = 0; i < count && result == 0; ++i) result = compileTempincSource(entries[i], 0);
   if (count >= 0) freeDirectoryEntries(entries, count);
   if (result != 0) return result;
   entries = nullptr;
   count = scandir(tempincDirectory, &entries, selectTempincObject, nullptr);
+  if (count < 0 && errno == ENOMEM) outOfMemory();
   if (count >= 0) freeDirectoryEntries(entries, count);
   sortStrings(inputs.items + noted, inputs.count - noted);
   return 0;
@@ -306,19 +305,23 @@ int countIpaSections(const char* file) {
     return 0;
   }
   int count = 0;
+  bool noMemory = false;
   FILE* output = fdopen(pipeFds[0], "r");
   if (output == nullptr) {
     close(pipeFds[0]);
   } else {
     char* line = nullptr;
     std::size_t capacity = 0;
+    errno = 0;
     while (getline(&line, &capacity, output) > 0) {
       if (line[0] != '\0' && std::strstr(line + 1, kIpaMark) != nullptr) ++count;
     }
+    noMemory = errno == ENOMEM;
     std::free(line);
     std::fclose(output);
   }
   waitHelper(pid);
+  if (noMemory) outOfMemory();
   return count;
 }
 
@@ -363,8 +366,7 @@ int listFileNeedsIpaLink(const char* path) {
     int result = glob(pattern, 0, nullptr, &matches);
     if (result == GLOB_NOSPACE) {
       std::fclose(file);
-      printMessage(MSG_NO_MEMORY, SEV_SEVERE);
-      cleanupAndExit(kStatusNoMemory);
+      outOfMemory();
     }
     if (result == GLOB_ABORTED) {
       globfree(&matches);

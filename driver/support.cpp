@@ -1,10 +1,13 @@
 // Allocation wrappers and small text and path helpers.
 #include "support.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 
 namespace {
 
@@ -12,14 +15,56 @@ const char kSeparator = '/';
 
 OutOfMemoryHandler outOfMemoryHandler = nullptr;
 
-[[noreturn]] void outOfMemory() {
-  if (outOfMemoryHandler != nullptr) outOfMemoryHandler();
+// Address space held back from the start and given up when memory runs out,
+// so that the way out still finds some: the catalog of message 19 opened
+// then, a new heap for the allocator, the lister's stop. It is never touched,
+// so it costs no memory while held.
+const std::size_t kReserveSize = std::size_t(4) << 20;
+void* reserve = nullptr;
+
+std::terminate_handler previousTerminate = nullptr;
+
+void takeReserve() {
+  if (reserve != nullptr) return;
+  void* block = mmap(nullptr, kReserveSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  reserve = block != MAP_FAILED ? block : nullptr;
+}
+
+void releaseReserve() {
+  if (reserve != nullptr) munmap(reserve, kReserveSize);
+  reserve = nullptr;
+}
+
+// A std::bad_alloc that nothing catches (a size no allocator can give, thrown
+// without asking the new handler) ends the run as memory running out does;
+// any other uncaught exception ends it as before.
+[[noreturn]] void terminateRun() {
+  if (std::current_exception() != nullptr) {
+    try {
+      throw;
+    } catch (const std::bad_alloc&) {
+      outOfMemory();
+    } catch (...) {
+    }
+  }
+  if (previousTerminate != nullptr) previousTerminate();
   std::abort();
 }
 
 }  // namespace
 
-void setOutOfMemoryHandler(OutOfMemoryHandler handler) { outOfMemoryHandler = handler; }
+void outOfMemory() {
+  releaseReserve();
+  if (outOfMemoryHandler != nullptr) outOfMemoryHandler();
+  std::abort();
+}
+
+void setOutOfMemoryHandler(OutOfMemoryHandler handler) {
+  outOfMemoryHandler = handler;
+  std::set_new_handler(outOfMemory);
+  if (previousTerminate == nullptr) previousTerminate = std::set_terminate(terminateRun);
+  takeReserve();
+}
 
 void* xmalloc(std::size_t size) {
   void* p = std::malloc(size != 0 ? size : 1);

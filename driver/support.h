@@ -6,10 +6,14 @@
 #include <string>
 #include <string_view>
 
-// Called when an allocation fails; it must not return. The exit routine puts
-// its own in at start; until then a failed allocation aborts.
+// Called when memory runs out; it must not return. The exit routine puts its
+// own in at start; until then running out of memory aborts. It is also the
+// new handler of operator new, and an uncaught std::bad_alloc reaches it.
 using OutOfMemoryHandler = void (*)();
 void setOutOfMemoryHandler(OutOfMemoryHandler handler);
+// Memory ran out: the address space held back for the way out is given up and
+// the handler ends the run. For library calls that fail with ENOMEM.
+[[noreturn]] void outOfMemory();
 
 void* xmalloc(std::size_t size);
 void* xrealloc(void* p, std::size_t size);

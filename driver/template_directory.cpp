@@ -2,6 +2,7 @@
 #include "template_directory.h"
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -243,6 +244,7 @@ int recompileStaleTempincSources(const char* dir) {
   for (;;) {
     struct dirent** entries = nullptr;
     int count = scandir(dir, &entries, selectStaleTempincSource, compareByModificationTime);
+    if (count < 0 && errno == ENOMEM) outOfMemory();
     if (count < 0) return 0;
     int status = 0;
     bool compiledOne = false;

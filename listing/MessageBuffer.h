@@ -2,13 +2,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdlib>
+#include <new>
 
 namespace VelmorCompilers { namespace Listers {
 
 class MessageBuffer {
  public:
-  explicit MessageBuffer(std::size_t size)
-      : block_(static_cast<unsigned char*>(std::calloc(1, size))), size_(block_ ? size : 0) {}
+  explicit MessageBuffer(std::size_t size) : block_(allocate(size)), size_(block_ ? size : 0) {}
   ~MessageBuffer() { std::free(block_); }
   MessageBuffer(const MessageBuffer&) = delete;
   MessageBuffer& operator=(const MessageBuffer&) = delete;
@@ -18,6 +18,17 @@ class MessageBuffer {
   std::size_t size() const { return size_; }
 
  private:
+  // Like operator new, asks the new handler (the driver's ends the run) until
+  // the block is had; without a handler the block stays null.
+  static unsigned char* allocate(std::size_t size) {
+    for (;;) {
+      void* block = std::calloc(1, size);
+      std::new_handler handler = std::get_new_handler();
+      if (block != nullptr || handler == nullptr) return static_cast<unsigned char*>(block);
+      handler();
+    }
+  }
+
   unsigned char* block_;
   std::size_t size_;
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 #include "CandCPPOptionsRepository.h"
@@ -145,8 +146,8 @@ class CommandLineProcessor {
   // The arguments as the user gave them, argv[0] included.
   void getOriginalArguments(int& count, char**& vector) const {
     count = static_cast<int>(given_.size());
-    vector = static_cast<char**>(std::calloc(given_.size() + 1, sizeof(char*)));
-    for (std::size_t i = 0; i < given_.size(); ++i) vector[i] = strdup(given_[i]);
+    vector = static_cast<char**>(allocateCleared(given_.size() + 1, sizeof(char*)));
+    for (std::size_t i = 0; i < given_.size(); ++i) vector[i] = copyText(given_[i]);
   }
 
   // For each options file of the latest pass: its name, then its cleaned text.
@@ -156,10 +157,25 @@ class CommandLineProcessor {
  private:
   static char** copyVector(const char* first, const std::vector<std::string>& rest) {
     std::size_t offset = first ? 1 : 0;
-    char** vector = static_cast<char**>(std::calloc(rest.size() + offset + 1, sizeof(char*)));
-    if (first) vector[0] = strdup(first);
-    for (std::size_t i = 0; i < rest.size(); ++i) vector[i + offset] = strdup(rest[i].c_str());
+    char** vector = static_cast<char**>(allocateCleared(rest.size() + offset + 1, sizeof(char*)));
+    if (first) vector[0] = copyText(first);
+    for (std::size_t i = 0; i < rest.size(); ++i) vector[i + offset] = copyText(rest[i].c_str());
     return vector;
+  }
+
+  // The caller frees these with free. Like operator new, they ask the new
+  // handler (the driver's ends the run) until the block is had.
+  static void* allocateCleared(std::size_t count, std::size_t size) {
+    for (;;) {
+      if (void* block = std::calloc(count, size)) return block;
+      std::new_handler handler = std::get_new_handler();
+      if (handler == nullptr) throw std::bad_alloc();
+      handler();
+    }
+  }
+  static char* copyText(const char* text) {
+    std::size_t size = std::strlen(text) + 1;
+    return static_cast<char*>(std::memcpy(allocateCleared(size, 1), text, size));
   }
 
   static const WTargetRow* findWTarget(const WTargetRow* table, const char* component, std::size_t length) {

@@ -43,6 +43,9 @@ import sys
 config.substitutions.append(("%python", sys.executable))
 if config.zqc_test_hooks:
     config.available_features.add("test-hooks")
+# The sanitizers reserve more address space than any limit of ulimit -v.
+if config.zqc_sanitize:
+    config.available_features.add("sanitize")
 if not os.path.exists("/proc/ppc64/systemcfg"):
     config.available_features.add("no-systemcfg")
 

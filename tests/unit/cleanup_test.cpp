@@ -1,19 +1,23 @@
 // The exit routine, temporary files and removals, allocation wrappers and helpers.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "MessageBuffer.h"
 #include "cleanup.h"
 #include "command_line.h"
 #include "compile_steps.h"
@@ -33,6 +37,9 @@ using testing::internal::GetCapturedStdout;
 namespace {
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// Where an allocation the compiler must not leave out is kept.
+void* volatile sink = nullptr;
 
 // Open, and not handed on to the step programs.
 bool closedOnExec(int fd) {
@@ -405,12 +412,75 @@ TEST_F(Cleanup, ExtraDevNullIsNotInherited) {
   EXPECT_EQ(result, 0);
 }
 
+// Memory that runs out ends the run with message 19 and status 250: in the
+// wrappers, in operator new and a lister record's block, and by a
+// std::bad_alloc thrown without asking the new handler. A length_error is no
+// shortage of memory and ends the run as before.
 TEST_F(Cleanup, MemoryExhaustedEndsWith250) {
+  static volatile std::size_t huge = SIZE_MAX / 2;
+  struct Case {
+    const char* name;
+    bool asksAllocator;  // the sanitizer refuses such a size itself
+    std::function<void()> run;
+  } cases[] = {
+      {"xmalloc", true, [] { sink = xmalloc(huge); }},
+      {"xrealloc", true, [] { sink = xrealloc(nullptr, huge); }},
+      {"new", true, [] { sink = new char[huge]; }},
+      {"string", true, [] { sink = new std::string(std::size_t(1) << 46, 'x'); }},
+      {"lister record", true, [] { sink = new VelmorCompilers::Listers::MessageBuffer(huge); }},
+      {"array length", false, [] { sink = new int[huge]; }},
+      {"allocator", false, [] { sink = std::allocator<int>().allocate(SIZE_MAX / 8 + 1); }},
+  };
+  // As in the driver, nothing catches what is thrown.
+  auto uncaught = [](const std::function<void()>& run) noexcept { run(); };
+  for (const Case& c : cases) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer refuses the allocation itself";
+    if (c.asksAllocator) continue;
+#endif
+    EXPECT_EXIT(uncaught(c.run), testing::ExitedWithCode(250), "1501-219") << c.name;
+  }
+  EXPECT_EXIT(uncaught([] { std::string().reserve(huge * 2); }), testing::KilledBySignal(SIGABRT),
+              "length_error");
+}
+
+// Memory that runs out inside the exit routine brings the run back into it:
+// message 19 is shown once, the routine goes on after the part that ran out,
+// and the temporaries are gone.
+TEST_F(Cleanup, MemoryRunningOutInTheExitRoutineEndsIt) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer maps more than any address-space limit";
 #else
-  EXPECT_EXIT(xmalloc(SIZE_MAX / 2), testing::ExitedWithCode(250), "1501-219");
-  EXPECT_EXIT(xrealloc(nullptr, SIZE_MAX / 2), testing::ExitedWithCode(250), "1501-219");
+  std::string stray = dir + "/stray", list = dir + "/list", err = dir + "/err";
+  int status = runInChild([&] {
+    if (chdir(dir.c_str()) != 0) return 1;
+    for (const std::string& name : {stray, list})
+      registerTempFile(open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600), name.c_str());
+    // An object list of a million names: more than the address space left.
+    std::string names;
+    for (int i = 0; i < 1000000; ++i) names += "n\n";
+    if (write(findTempFileRecord(list.c_str())->fd, names.data(), names.size()) != (ssize_t)names.size())
+      return 1;
+    asmObjectListFile = xstrdup(list.c_str());
+    if (dup2(open(err.c_str(), O_WRONLY | O_CREAT, 0600), 2) != 2) return 1;
+    long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr || std::fscanf(statm, "%ld", &pages) != 1) return 1;
+    std::fclose(statm);
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (16 << 20);
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return 1;
+    cleanupAndExit(0);
+  });
+  EXPECT_EQ(status, 250);
+  EXPECT_FALSE(exists(stray));
+  EXPECT_FALSE(exists(list));
+  std::string text;
+  FILE* shown = std::fopen(err.c_str(), "r");
+  ASSERT_NE(shown, nullptr);
+  for (int c; (c = std::fgetc(shown)) != EOF;) text += static_cast<char>(c);
+  std::fclose(shown);
+  EXPECT_EQ(text.find("1501-219"), text.rfind("1501-219")) << text;
+  EXPECT_NE(text.find("1501-219"), std::string::npos) << text;
 #endif
 }
 

@@ -10,6 +10,12 @@ template <class T>
 class OptionHistory {
  public:
   OptionHistory() = default;
+  // The chain is freed one copy at a time, each taken off the chain before
+  // it goes: freeing it by recursion would need stack for every setting.
+  ~OptionHistory() {
+    std::unique_ptr<T> copy = std::move(previous_);
+    while (copy) copy = std::move(copy->getHistory().previous_);
+  }
   OptionHistory(const OptionHistory&) = delete;
   OptionHistory& operator=(const OptionHistory&) = delete;
 
