@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "command_line.h"
+#include "interrupt_waits.h"
 #include "compile_steps.h"
 #include "listing_reports.h"
 #include "messages.h"
@@ -29,6 +30,7 @@ unsigned short objectsRemovable = 0;
 namespace {
 
 const char NULL_DEVICE[] = "/dev/null";
+const int kStatusInterrupted = 251;
 
 // The run's objects stay when it was asked to stop short of a link, or made none.
 bool objectsAreKept() {
@@ -36,8 +38,8 @@ bool objectsAreKept() {
          optionCount(ROW_P) > 0 || optionCount(ROW_nc) > 0 || syntaxOnly != 0;
 }
 
-// A run ended by SIGTERM dies of it, as its caller expects of a terminated
-// process; the signal is raised again with its default action.
+// A run ended by SIGTERM or SIGPIPE dies of it, as its caller expects of a
+// terminated process; the signal is raised again with its default action.
 [[noreturn]] void endBySignal(int signalNumber, int status) {
   std::fflush(nullptr);
   std::signal(signalNumber, SIG_DFL);
@@ -64,7 +66,10 @@ void cleanupAndExit(int status) {
   // now; one that comes from here on waits, so the routine runs only once.
   takePendingInterrupts();
   holdInterruptSignals();
+  exitRoutineRunning = 1;
   stopLister();
+  // An interrupt that ended the wait for the lister ends the run as one.
+  if (exitWaitInterrupted) status = kStatusInterrupted;
 
   removeAndFreeFile(saveOptionsFile);
   saveOptionsFile = nullptr;
@@ -92,7 +97,7 @@ void cleanupAndExit(int status) {
   removeRemainingTemporaries();
 
   if (messageCatalogsOpened()) closeMessageCatalogs();
-  if (interruptSignal == SIGTERM) endBySignal(SIGTERM, status);
+  if (interruptSignal == SIGTERM || interruptSignal == SIGPIPE) endBySignal(interruptSignal, status);
   std::exit(status);
 }
 

@@ -19,6 +19,7 @@
 #include "command_line.h"
 #include "configuration_attributes.h"
 #include "configuration_file.h"
+#include "interrupt_waits.h"
 #include "listing_reports.h"
 #include "messages.h"
 #include "optimization.h"
@@ -306,10 +307,9 @@ int countIpaSections(const char* file) {
     return 0;
   }
   int count = 0;
-  FILE* output = fdopen(pipeFds[0], "r");
-  if (output == nullptr) {
-    close(pipeFds[0]);
-  } else {
+  // The helper is waited for here as much as in waitHelper.
+  FILE* output = readingStream(pipeFds[0]);
+  if (output != nullptr) {
     char* line = nullptr;
     std::size_t capacity = 0;
     while (getline(&line, &capacity, output) > 0) {
@@ -348,7 +348,7 @@ void sortStrings(char** array, int n) {
 }
 
 int listFileNeedsIpaLink(const char* path) {
-  FILE* file = std::fopen(path, "r");
+  FILE* file = openReadingStream(path);
   if (file == nullptr) return 0;
   char line[kListLineSize + 1];
   int answer = 0;

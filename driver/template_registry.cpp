@@ -10,6 +10,7 @@
 #include <vector>
 #include "command_line.h"
 #include "compile_steps.h"
+#include "interrupt_waits.h"
 #include "output_names.h"
 #include "q_options.h"
 #include "run_state.h"
@@ -290,7 +291,7 @@ int handleTemplateRegistryRecompile() {
   int version = 0;
   std::vector<std::string> lastRecompiled;
   for (;;) {
-    FILE* file = std::fopen(templateRegistryFile, "r");
+    FILE* file = openReadingStream(templateRegistryFile);
     trace(kTraceOpened, streamHandle(file));
     if (file == nullptr) return 0;
     RegistryReader reader = {file, version, 0, ' '};

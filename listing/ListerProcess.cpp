@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include "ListerMessages.h"
+#include "ListerState.h"
 #include "cleanup.h"
 #include "command_display.h"
 #include "messages.h"
@@ -25,6 +26,7 @@ const char kGenHtmlOption[] = "-qgenhtml";
 const char kGenHtmlPathOption[] = "-qgenhtmlpath=";
 const int kArgumentCount = 8;
 const int kStatusForkFailed = 254;
+const char kHelloStep[] = "hello";
 
 std::string directoryOption(const char* option, const char* directory) {
   std::string word = std::string(option) + directory;
@@ -59,20 +61,30 @@ ListerProcess::ListerProcess(const char* listerPath, const char* transformer, co
     reportExecFailure(listerPath);
   }
   int error = errno;
-  if (pid > 0) runningStepPid = 0;
+  if (pid > 0) {
+    runningStepPid = 0;
+    noteListerProcess(pid);
+  }
   if (pid < 0) {
     printMessage(MSG_FORK_FAILED, SEV_SEVERE, systemErrorText(error));
     cleanupAndExit(kStatusForkFailed);
   }
   if (pair_.childDescriptor() >= 0) close(pair_.childDescriptor());
 
+  ListerExchange exchange;
   HelloMessage hello(control_);
-  if (hello.receive()) name_ = hello.getName();
+  if (hello.receive())
+    name_ = hello.getName();
+  else
+    loseLister(kHelloStep, control_.failedError());
 }
 
 ListerProcess::~ListerProcess() {
+  if (listerLost()) return;
+  ListerExchange exchange;
   sendStopByte(control_);
   AckMessage(control_).receive();
+  if (control_.failedStep() != nullptr) loseLister(control_.failedStep(), control_.failedError());
 }
 
 }}
