@@ -86,7 +86,10 @@ void cleanupAndExit(int status) {
   for (char* name : intermediateFiles) removeFile(name);
   removeAndFreeFile(listingBase);
   listingBase = nullptr;
-  for (char* name : listingPieces) removeFile(name);
+  for (char* name : listingPieces) {
+    removeWrittenPiece(name);
+    removeFile(name);
+  }
   // A run ended while a ".S" file was in hand (a killed step, an interrupt)
   // leaves its temporaries; a -P ".i" file in the current directory stays.
   if (preprocessingAssembler && asmPreprocessTemp != nullptr) {

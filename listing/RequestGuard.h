@@ -2,6 +2,7 @@
 // exit, also when an exception passes. Nothing is asked of a lister that is
 // lost, and a step of the request that fails leaves it lost.
 #pragma once
+#include <cerrno>
 #include "ListerChannel.h"
 #include "ListerState.h"
 #include "Semaphore.h"
@@ -12,6 +13,11 @@ class RequestGuard {
  public:
   // A request on the channel, whose socket is the peer of its waits.
   explicit RequestGuard(ListerChannel& channel) : channel_(channel), active_(!listerLost()) {
+    // A lister that has ended is found before a request is made of it.
+    if (active_ && channel_.isConnected() && channel_.getSocket().peerHasEnded()) {
+      loseLister(kConnectionStep, 0);
+      active_ = false;
+    }
     if (active_ && !channel_.getSemaphore()->set()) {
       // The set's failure has its own line.
       loseLister(nullptr, 0);
@@ -20,8 +26,9 @@ class RequestGuard {
   }
   ~RequestGuard() {
     if (!active_ || channel_.exchangeFailed()) return;
+    // A set removed with its lister is the lister's end as well.
     if (!channel_.getSemaphore()->wait(channel_.getSocket().getDescriptor(), listerDeadline()))
-      loseLister(kSemaphoreWaitStep, errno == EPIPE ? 0 : errno);
+      loseLister(kSemaphoreWaitStep, errno == EPIPE || channel_.getSocket().peerHasEnded() ? 0 : errno);
   }
   RequestGuard(const RequestGuard&) = delete;
   RequestGuard& operator=(const RequestGuard&) = delete;
@@ -30,6 +37,7 @@ class RequestGuard {
   bool active() const { return active_; }
 
  private:
+  static constexpr const char* kConnectionStep = "connection";
   static constexpr const char* kSemaphoreWaitStep = "semaphore wait";
   ListerExchange exchange_;
   ListerChannel& channel_;

@@ -1,5 +1,6 @@
 // The socket wrapper, with its DBG_SOC traces.
 #include "Socket.h"
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cerrno>
@@ -78,6 +79,11 @@ int Socket::receive(void* buffer, unsigned length) {
     std::fflush(stderr);
   }
   return result;
+}
+
+bool Socket::peerHasEnded() const {
+  struct pollfd watched = {descriptor_, POLLRDHUP, 0};
+  return poll(&watched, 1, 0) > 0 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 void Socket::noteFailure(const char* step, int error) {

@@ -25,6 +25,8 @@ class Socket {
 
   int close();
   int getDescriptor() const { return descriptor_; }
+  // Whether the peer's end of the connection has closed (a look, no wait).
+  bool peerHasEnded() const;
   // Sends the whole buffer (a peer that has gone raises no SIGPIPE); returns
   // the bytes sent, or -1 when nothing could be sent.
   int send(const void* buffer, unsigned length);
