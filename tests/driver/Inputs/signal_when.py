@@ -3,7 +3,9 @@
 # time: "ended with N within S s" or "ended with N after T s" (N as a shell
 # gives it: 128 + the signal for a death by one). The time is counted from
 # the signal, or from the start when none is sent.
-# Usage: signal_when.py [--signal NAME --line FILE:TEXT | --file GLOB]
+# The events: a line of a log, a file that exists, or the command asleep in
+# a kernel function (/proc/PID/wchan: wait_for_partner is the open of a FIFO).
+# Usage: signal_when.py [--signal NAME (--line FILE:TEXT | --file GLOB | --wchan NAME)]
 #                       --within SECONDS COMMAND [ARGUMENT ...]
 import argparse
 import glob
@@ -19,12 +21,19 @@ parser = argparse.ArgumentParser()
 parser.add_argument("--signal")
 parser.add_argument("--line", help="FILE:TEXT, a line of FILE that begins with TEXT")
 parser.add_argument("--file", help="a file matching GLOB exists")
+parser.add_argument("--wchan", help="the command sleeps in this kernel function")
 parser.add_argument("--within", type=float, required=True)
 parser.add_argument("command", nargs=argparse.REMAINDER)
 options = parser.parse_args()
 
 
 def happened():
+    if options.wchan:
+        try:
+            with open(f"/proc/{process.pid}/wchan") as f:
+                return f.read().strip() == options.wchan
+        except OSError:
+            return False
     if options.file:
         return bool(glob.glob(options.file))
     path, text = options.line.split(":", 1)
