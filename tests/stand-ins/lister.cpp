@@ -160,29 +160,34 @@ std::string socketDirectory() {
 int nameCounter = 0;
 
 // A fresh name; a key that another set holds already means another name, so
-// runs side by side never share a set.
+// runs side by side never share a set. The names tried stay bound until one
+// is found: a socket file removed at once would leave its inode, and with it
+// the same key, to the next one.
 bool makeEndpoint(const char* prefix, Endpoint& endpoint) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  std::vector<std::pair<int, std::string>> taken;
+  bool made = false;
+  for (int attempt = 0; attempt < 100 && !made; ++attempt) {
     std::string path = socketDirectory() + "/" + prefix + std::to_string(getpid()) + "." +
                        std::to_string(nameCounter++);
     struct sockaddr_un address;
     std::memset(&address, 0, sizeof(address));
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address.sun_path)) return false;
+    if (path.size() >= sizeof(address.sun_path)) break;
     std::strcpy(address.sun_path, path.c_str());
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    if (fd < 0) break;
     unlink(path.c_str());
     if (bind(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 8) != 0) {
+      logLine("cannot bind " + path + ": " + std::strerror(errno));
       close(fd);
-      return false;
+      break;
     }
     tellJanitor('f', path);
     key_t key = ftok(path.c_str(), 'a');
     int set = key == -1 ? -1 : semget(key, 1, IPC_CREAT | IPC_EXCL | 0600);
     if (set < 0) {
-      close(fd);
-      unlink(path.c_str());
+      if (errno != EEXIST) logLine("cannot make a set for " + path + ": " + std::strerror(errno));
+      taken.emplace_back(fd, path);
       continue;
     }
     tellJanitor('s', std::to_string(set));
@@ -190,9 +195,13 @@ bool makeEndpoint(const char* prefix, Endpoint& endpoint) {
     endpoint.path = path;
     endpoint.listenFd = fd;
     endpoint.semaphore = set;
-    return true;
+    made = true;
   }
-  return false;
+  for (auto& name : taken) {
+    close(name.first);
+    unlink(name.second.c_str());
+  }
+  return made;
 }
 
 void dropEndpoint(Endpoint& endpoint) {
