@@ -19,6 +19,8 @@ namespace {
 sigset_t heldSignals;
 sigset_t startingMask;
 bool startingMaskKnown = false;
+timespec peerDeadline;
+bool peerDeadlineSet = false;
 
 ssize_t readCookie(void* cookie, char* buffer, std::size_t length) {
   return readInterruptibly(static_cast<int>(reinterpret_cast<std::intptr_t>(cookie)), buffer, length);
@@ -103,6 +105,13 @@ timespec deadlineAfter(int seconds) {
   now.tv_sec += seconds;
   return now;
 }
+
+void limitPeerWaits(int seconds) {
+  peerDeadline = deadlineAfter(seconds);
+  peerDeadlineSet = true;
+}
+
+const timespec* peerWaitDeadline() { return peerDeadlineSet ? &peerDeadline : nullptr; }
 
 bool waitReadable(int fd, const timespec* deadline) {
   struct pollfd watched = {fd, POLLIN, 0};

@@ -75,6 +75,12 @@ FILE* openReadingStream(const char* path);
 int millisecondsUntil(const timespec* deadline);
 // A deadline `seconds` from now on the monotonic clock.
 timespec deadlineAfter(int seconds);
+// From here on the waits on a peer (the lister) end by `seconds` from now:
+// the exit routine's are bounded.
+void limitPeerWaits(int seconds);
+// The end of the waits on a peer; NULL while they have none.
+const timespec* peerWaitDeadline();
+
 // Waits until `fd` has something to read (or its end) or the deadline
 // passes; false when it passed (errno ETIMEDOUT) or an interrupt ended the
 // wait (EINTR).

@@ -7,13 +7,13 @@
 #include <string>
 #include "ListerState.h"
 #include "TransformationReport.h"
+#include "interrupt_waits.h"
 #include "messages.h"
 #include "option_framework.h"
 #include "support.h"
 
 using VelmorCompilers::Listers::TransformationReport;
 using VelmorCompilers::Listers::endLostLister;
-using VelmorCompilers::Listers::limitListerWaits;
 using VelmorCompilers::Listers::listerExchangeUnderWay;
 using VelmorCompilers::Listers::listerLost;
 using VelmorCompilers::Listers::loseLister;
@@ -52,7 +52,7 @@ void reportSocketError(VelmorCompilers::Sockets::Socket::SocketError* error) {
 void stopLister() {
   // A lister stopped in the middle of a request cannot take another.
   if (listerExchangeUnderWay()) loseLister(nullptr, 0);
-  limitListerWaits(kStopSeconds);
+  limitPeerWaits(kStopSeconds);
   delete listerConnection;
   listerConnection = nullptr;
   delete listerProcess;

@@ -21,8 +21,6 @@ const char kErrnoIs[] = "errno is %d";
 bool lost = false;
 bool said = false;
 pid_t listerPid = 0;
-timespec deadline;
-bool deadlineSet = false;
 int exchanges = 0;
 
 void sayOnce(const std::string& text) {
@@ -38,7 +36,8 @@ bool listerLost() { return lost; }
 
 void loseLister(const char* step, int error) {
   lost = true;
-  if (step == nullptr || error == EINTR) return;
+  // A run that an interrupt ends need not say what the interrupt did.
+  if (step == nullptr || error == EINTR || interruptSignal != 0) return;
   char number[32];
   std::snprintf(number, sizeof(number), kErrnoIs, error);
   const char* reason = error == 0 ? kEndOfFile : error == ETIMEDOUT ? kNoAnswer : number;
@@ -55,13 +54,6 @@ void endLostLister() {
   // Never waited for, the lister stays a zombie at worst: its pid is ours still.
   if (lost && listerPid > 0) kill(listerPid, SIGKILL);
 }
-
-void limitListerWaits(int seconds) {
-  deadline = deadlineAfter(seconds);
-  deadlineSet = true;
-}
-
-const timespec* listerDeadline() { return deadlineSet ? &deadline : nullptr; }
 
 ListerExchange::ListerExchange() { ++exchanges; }
 ListerExchange::~ListerExchange() { --exchanges; }

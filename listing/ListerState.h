@@ -2,7 +2,6 @@
 // given up, its process, and the time limit of the waits on it at the end.
 #pragma once
 #include <sys/types.h>
-#include <ctime>
 
 namespace VelmorCompilers { namespace Listers {
 
@@ -20,11 +19,6 @@ void sayReportsNotMade(const char* reason);
 void noteListerProcess(pid_t pid);
 // Ends a lister given up, which might never end by itself.
 void endLostLister();
-
-// From here on every wait on the lister ends by `seconds` from now.
-void limitListerWaits(int seconds);
-// The end of the waits on the lister; NULL while they have none.
-const timespec* listerDeadline();
 
 // An exchange with the lister under way; an interrupt that ends the run in
 // one leaves the lister lost, for it is in the middle of a request.

@@ -6,6 +6,7 @@
 #include "ListerChannel.h"
 #include "ListerState.h"
 #include "Semaphore.h"
+#include "interrupt_waits.h"
 
 namespace VelmorCompilers { namespace Listers {
 
@@ -27,7 +28,7 @@ class RequestGuard {
   ~RequestGuard() {
     if (!active_ || channel_.exchangeFailed()) return;
     // A set removed with its lister is the lister's end as well.
-    if (!channel_.getSemaphore()->wait(channel_.getSocket().getDescriptor(), listerDeadline()))
+    if (!channel_.getSemaphore()->wait(channel_.getSocket().getDescriptor(), peerWaitDeadline()))
       loseLister(kSemaphoreWaitStep, errno == EPIPE || channel_.getSocket().peerHasEnded() ? 0 : errno);
   }
   RequestGuard(const RequestGuard&) = delete;

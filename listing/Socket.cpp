@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include "ListerState.h"
 #include "interrupt_waits.h"
 
 namespace VelmorCompilers { namespace Sockets {
@@ -64,7 +63,7 @@ int Socket::receive(void* buffer, unsigned length) {
   int result = 0;
   while (received < length) {
     ssize_t count = -1;
-    if (waitReadable(descriptor_, Listers::listerDeadline()))
+    if (waitReadable(descriptor_, peerWaitDeadline()))
       count = interruptibly([&] { return recv(descriptor_, bytes + received, length - received, 0); });
     if (count < 0 && received == 0) result = -1;
     if (count <= 0) {
