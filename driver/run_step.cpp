@@ -160,13 +160,15 @@ void defaultLibrarySignals(sigset_t* defaults) {
 // What restoreStartingSignals does in a forked child, for a spawned one;
 // made at the first spawn and again only when a handler changes.
 posix_spawnattr_t spawnAttributes;
-bool spawnAttributesMade = false;
+bool spawnAttributesTried = false;
+bool spawnAttributesInitialized = false;
 bool spawnAttributesFine = false;
 
 const posix_spawnattr_t* startingSpawnAttributes() {
-  if (spawnAttributesMade) return spawnAttributesFine ? &spawnAttributes : nullptr;
-  spawnAttributesMade = true;
-  if (posix_spawnattr_init(&spawnAttributes) != 0) return nullptr;
+  if (spawnAttributesTried) return spawnAttributesFine ? &spawnAttributes : nullptr;
+  spawnAttributesTried = true;
+  spawnAttributesInitialized = posix_spawnattr_init(&spawnAttributes) == 0;
+  if (!spawnAttributesInitialized) return nullptr;
   sigset_t defaults = ourHandlers;
   defaultLibrarySignals(&defaults);
   spawnAttributesFine =
@@ -177,8 +179,8 @@ const posix_spawnattr_t* startingSpawnAttributes() {
 }
 
 void forgetSpawnAttributes() {
-  if (spawnAttributesMade) posix_spawnattr_destroy(&spawnAttributes);
-  spawnAttributesMade = false;
+  if (spawnAttributesInitialized) posix_spawnattr_destroy(&spawnAttributes);
+  spawnAttributesTried = spawnAttributesInitialized = spawnAttributesFine = false;
 }
 
 // An ignored SIGCHLD (inherited at start) would make every wait fail and every
