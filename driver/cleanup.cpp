@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "command_line.h"
-#include "interrupt_waits.h"
 #include "compile_steps.h"
+#include "interrupt_waits.h"
 #include "listing_reports.h"
 #include "messages.h"
 #include "option_framework.h"

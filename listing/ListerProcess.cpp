@@ -52,9 +52,9 @@ ListerProcess::ListerProcess(const char* listerPath, const char* transformer, co
   int used = genHtml ? 6 : 4;
   for (int i = 0; i < used; ++i) argv[i + 1] = &words[i][0];
 
-  // The lister runs beside the driver and an interrupt waits for steps only;
-  // the driver holds interrupts while it runs its own code, so none comes
-  // before the lister is no longer noted as the running step.
+  // The lister runs beside the driver, and the interrupt handler waits for
+  // steps only; the driver holds interrupts while it runs its own code, so
+  // none comes before the lister is noted as the lister, not as a step.
   pid_t pid = forkStepProcess();
   if (pid == 0) {
     execvp(listerPath, argv);
