@@ -5,7 +5,9 @@
 # the signal, or from the start when none is sent.
 # The events: a line of a log, a file that exists, or the command asleep in
 # a kernel function (/proc/PID/wchan: wait_for_partner is the open of a FIFO).
-# Usage: signal_when.py [--signal NAME (--line FILE:TEXT | --file GLOB | --wchan NAME)]
+# With --group the command runs in a session of its own, and the signal goes
+# to its whole process group.
+# Usage: signal_when.py [--signal NAME (--line FILE:TEXT | --file GLOB | --wchan NAME) [--group]]
 #                       --within SECONDS COMMAND [ARGUMENT ...]
 import argparse
 import glob
@@ -22,6 +24,7 @@ parser.add_argument("--signal")
 parser.add_argument("--line", help="FILE:TEXT, a line of FILE that begins with TEXT")
 parser.add_argument("--file", help="a file matching GLOB exists")
 parser.add_argument("--wchan", help="the command sleeps in this kernel function")
+parser.add_argument("--group", action="store_true")
 parser.add_argument("--within", type=float, required=True)
 parser.add_argument("command", nargs=argparse.REMAINDER)
 options = parser.parse_args()
@@ -48,7 +51,7 @@ def happened():
 for sig in (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGTERM, signal.SIGPIPE):
     signal.signal(sig, signal.SIG_DFL)
 signal.pthread_sigmask(signal.SIG_UNBLOCK, {signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGTERM})
-process = subprocess.Popen(options.command)
+process = subprocess.Popen(options.command, start_new_session=options.group)
 began = time.monotonic()
 if options.signal:
     deadline = began + EVENT_SECONDS
@@ -59,7 +62,11 @@ if options.signal:
         time.sleep(0.01)
     else:
         began = time.monotonic()
-        process.send_signal(getattr(signal, "SIG" + options.signal))
+        number = getattr(signal, "SIG" + options.signal)
+        if options.group:
+            os.killpg(process.pid, number)
+        else:
+            process.send_signal(number)
 try:
     status = process.wait(timeout=options.within + EVENT_SECONDS)
 except subprocess.TimeoutExpired:
