@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include "interrupt_waits.h"
 
 namespace VelmorCompilers { namespace Semaphores {
 
@@ -74,31 +75,38 @@ Semaphore::~Semaphore() {
   if (semctl(identifier_, 0, IPC_RMID) != 0) report(kDestructionFailed, errno);
 }
 
-void Semaphore::set() {
+bool Semaphore::set() {
   trace(kTraceSet, identifier_);
-  if (identifier_ == -1) return;
+  if (identifier_ == -1) return true;
   struct sembuf raise = {0, 1, 0};
-  while (semop(identifier_, &raise, 1) != 0) {
-    if (errno == EINTR) continue;
-    report(kSetFailed, errno);
-    return;
-  }
+  if (interruptibly([&] { return semop(identifier_, &raise, 1); }) == 0) return true;
+  report(kSetFailed, errno);
+  return false;
 }
 
-void Semaphore::wait(int peerDescriptor) const {
+bool Semaphore::wait(int peerDescriptor, const timespec* deadline) const {
   trace(kTraceWait, identifier_);
-  if (identifier_ == -1) return;
+  if (identifier_ == -1) return true;
   struct sembuf untilZero = {0, 0, 0};
-  struct timespec pause = {0, kPeerCheckNanoseconds};
+  bool sliced = peerDescriptor >= 0 || deadline != nullptr;
   for (;;) {
-    int result = peerDescriptor < 0 ? semop(identifier_, &untilZero, 1)
-                                    : semtimedop(identifier_, &untilZero, 1, &pause);
-    if (result == 0) return;
-    if (errno == EINTR) continue;
-    // The peer is still at work while its connection is open.
-    if (errno == EAGAIN && !peerAtEnd(peerDescriptor)) continue;
-    // Gone: the set removed (EIDRM, EINVAL), the peer at end of file, or worse.
-    return;
+    // In slices, to look at the peer and the deadline between them.
+    struct timespec slice = {0, kPeerCheckNanoseconds};
+    int left = millisecondsUntil(deadline);
+    if (left >= 0 && left < kPeerCheckNanoseconds / 1000000) slice.tv_nsec = left * 1000000L;
+    int result = interruptibly([&] {
+      return sliced ? semtimedop(identifier_, &untilZero, 1, &slice) : semop(identifier_, &untilZero, 1);
+    });
+    if (result == 0) return true;
+    if (errno != EAGAIN) return false;
+    if (peerDescriptor >= 0 && peerAtEnd(peerDescriptor)) {
+      errno = EPIPE;
+      return false;
+    }
+    if (millisecondsUntil(deadline) == 0) {
+      errno = ETIMEDOUT;
+      return false;
+    }
   }
 }
 

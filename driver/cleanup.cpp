@@ -12,6 +12,7 @@
 
 #include "command_line.h"
 #include "compile_steps.h"
+#include "interrupt_waits.h"
 #include "listing_reports.h"
 #include "messages.h"
 #include "option_framework.h"
@@ -29,6 +30,7 @@ unsigned short objectsRemovable = 0;
 namespace {
 
 const char NULL_DEVICE[] = "/dev/null";
+const int kStatusInterrupted = 251;
 
 // The run's objects stay when it was asked to stop short of a link, or made none.
 bool objectsAreKept() {
@@ -36,8 +38,8 @@ bool objectsAreKept() {
          optionCount(ROW_P) > 0 || optionCount(ROW_nc) > 0 || syntaxOnly != 0;
 }
 
-// A run ended by SIGTERM dies of it, as its caller expects of a terminated
-// process; the signal is raised again with its default action.
+// A run ended by SIGTERM or SIGPIPE dies of it, as its caller expects of a
+// terminated process; the signal is raised again with its default action.
 [[noreturn]] void endBySignal(int signalNumber, int status) {
   std::fflush(nullptr);
   std::signal(signalNumber, SIG_DFL);
@@ -82,7 +84,10 @@ void cleanupAndExit(int status) {
   // now; one that comes from here on waits, so the routine runs only once.
   if (beginPart(PART_PENDING_INTERRUPTS)) takePendingInterrupts();
   holdInterruptSignals();
+  exitRoutineRunning = 1;
   if (beginPart(PART_LISTER_STOP)) stopLister();
+  // An interrupt that ended the wait for the lister ends the run as one.
+  if (exitWaitInterrupted) status = kStatusInterrupted;
 
   removeAndFreeFile(saveOptionsFile);
   saveOptionsFile = nullptr;
@@ -99,7 +104,10 @@ void cleanupAndExit(int status) {
   for (char* name : intermediateFiles) removeFile(name);
   removeAndFreeFile(listingBase);
   listingBase = nullptr;
-  for (char* name : listingPieces) removeFile(name);
+  for (char* name : listingPieces) {
+    removeWrittenPiece(name);
+    removeFile(name);
+  }
   // A run ended while a ".S" file was in hand (a killed step, an interrupt)
   // leaves its temporaries; a -P ".i" file in the current directory stays.
   if (preprocessingAssembler && asmPreprocessTemp != nullptr) {
@@ -110,7 +118,7 @@ void cleanupAndExit(int status) {
   removeRemainingTemporaries();
 
   if (messageCatalogsOpened()) closeMessageCatalogs();
-  if (interruptSignal == SIGTERM) endBySignal(SIGTERM, status);
+  if (interruptSignal == SIGTERM || interruptSignal == SIGPIPE) endBySignal(interruptSignal, status);
   std::exit(status);
 }
 

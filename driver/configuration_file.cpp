@@ -13,6 +13,7 @@
 #include <vector>
 #include "attribute_table.h"
 #include "cleanup.h"
+#include "interrupt_waits.h"
 #include "messages.h"
 #include "pre_scan.h"
 #include "support.h"
@@ -54,7 +55,7 @@ struct FileBytes {
 
 // Reads the whole file; the failures end the run with the configuration's statuses.
 static FileBytes readWholeFile(const char* path, bool systemFile) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  int fd = openInterruptibly(path, O_RDONLY);
   if (fd < 0) {
     printMessage(MSG_CONFIG_MISSING, SEV_SEVERE, path);
     if (systemFile) printMessage(MSG_CONFIGURE_TOOL, SEV_SEVERE, ConfigureToolName);
@@ -71,8 +72,7 @@ static FileBytes readWholeFile(const char* path, bool systemFile) {
   char* data = static_cast<char*>(xmalloc(size + 1));
   std::size_t got = 0;
   while (got < size) {
-    ssize_t n = read(fd, data + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = readInterruptibly(fd, data + got, size - got);
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include "install_paths.h"
+#include "interrupt_waits.h"
 #include "messages.h"
 #include "pre_scan.h"
 #include "programs.h"
@@ -91,11 +92,10 @@ std::uint32_t recordWord(const ProcessorRecord& record, std::size_t offset) {
 // refused, not touched past its end.
 void readRecord(const char* path, ProcessorRecord& record) {
   record.length = 0;
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  int fd = openInterruptibly(path, O_RDONLY);
   if (fd < 0) return;
   while (record.length < kRecordSize) {
-    ssize_t n = read(fd, record.bytes + record.length, kRecordSize - record.length);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = readInterruptibly(fd, record.bytes + record.length, kRecordSize - record.length);
     if (n <= 0) break;
     record.length += static_cast<std::size_t>(n);
   }

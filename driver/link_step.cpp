@@ -18,6 +18,7 @@
 #include "command_line.h"
 #include "configuration_attributes.h"
 #include "configuration_file.h"
+#include "interrupt_waits.h"
 #include "listing_reports.h"
 #include "optimization.h"
 #include "option_framework.h"
@@ -306,10 +307,9 @@ int countIpaSections(const char* file) {
   }
   int count = 0;
   bool noMemory = false;
-  FILE* output = fdopen(pipeFds[0], "r");
-  if (output == nullptr) {
-    close(pipeFds[0]);
-  } else {
+  // The helper is waited for here as much as in waitHelper.
+  FILE* output = readingStream(pipeFds[0]);
+  if (output != nullptr) {
     char* line = nullptr;
     std::size_t capacity = 0;
     errno = 0;
@@ -351,7 +351,7 @@ void sortStrings(char** array, int n) {
 }
 
 int listFileNeedsIpaLink(const char* path) {
-  FILE* file = std::fopen(path, "r");
+  FILE* file = openReadingStream(path);
   if (file == nullptr) return 0;
   char line[kListLineSize + 1];
   int answer = 0;

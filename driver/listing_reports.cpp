@@ -5,21 +5,35 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "ListerState.h"
 #include "TransformationReport.h"
+#include "interrupt_waits.h"
 #include "messages.h"
 #include "option_framework.h"
 #include "support.h"
 
 using VelmorCompilers::Listers::TransformationReport;
+using VelmorCompilers::Listers::endLostLister;
+using VelmorCompilers::Listers::listerExchangeUnderWay;
+using VelmorCompilers::Listers::listerLost;
+using VelmorCompilers::Listers::loseLister;
+using VelmorCompilers::Listers::sayReportsNotMade;
 using VelmorCompilers::OptionProcessors::Version6::CandCPPOptionsRepository;
 using VelmorCompilers::OptionProcessors::Version6::QOptionSyntax;
 
 const char kLinkReportUnit[] = "a";
 
+namespace {
+const char kNoListerName[] = "The lister named no socket";
+// The longest the exit routine waits for the lister to stop.
+const int kStopSeconds = 5;
+}
+
 ListerProcess* listerProcess = nullptr;
 ListerConnection* listerConnection = nullptr;
 
 bool connectToLister(const char* name) {
+  if (*name == '\0' && !listerLost()) sayReportsNotMade(kNoListerName);
   try {
     listerConnection = new ListerConnection(name);
   } catch (VelmorCompilers::Sockets::Socket::SocketError* error) {
@@ -36,10 +50,14 @@ void reportSocketError(VelmorCompilers::Sockets::Socket::SocketError* error) {
 }
 
 void stopLister() {
+  // A lister stopped in the middle of a request cannot take another.
+  if (listerExchangeUnderWay()) loseLister(nullptr, 0);
+  limitPeerWaits(kStopSeconds);
   delete listerConnection;
   listerConnection = nullptr;
   delete listerProcess;
   listerProcess = nullptr;
+  endLostLister();
 }
 
 namespace {
@@ -126,7 +144,9 @@ TransformationReport* newReport(unsigned reportKinds, const char* unit, const st
 
 ListingBase* createListingReport(unsigned reportKinds, DriverCommandLineProcessor& processor,
                                  const char* unit) {
-  if (reportKinds == 0 || listerConnection == nullptr || reportsAbandoned) return nullptr;
+  if (reportKinds == 0 || listerConnection == nullptr || reportsAbandoned ||
+      listerLost())
+    return nullptr;
   CandCPPOptionsRepository& repository = processor.repository();
   TransformationReport* report = newReport(reportKinds, unit, reportFileName(repository, unit));
   if (report == nullptr) return nullptr;

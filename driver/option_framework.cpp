@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include "cleanup.h"
+#include "interrupt_waits.h"
 #include "messages.h"
 
 ZQDriverErrorHandler driverErrorHandler;
@@ -12,10 +13,16 @@ DriverCommandLineProcessor* commandLineProcessor = nullptr;
 namespace {
 const unsigned kContextWord1 = 1;
 const unsigned kContextWord2 = 8;
+
+long readOptionsFileBytes(int fd, void* buffer, std::size_t length) {
+  return readInterruptibly(fd, buffer, length);
+}
 }
 
 void createCommandLineProcessor(int argc, char** argv) {
   if (commandLineProcessor != nullptr) return;
+  VelmorCompilers::CommandLineProcessors::Version6::MainCLP::optionsFileCalls = {openInterruptibly,
+                                                                                 readOptionsFileBytes};
   commandLineProcessor =
       new DriverCommandLineProcessor(argc, argv, kContextWord1, kContextWord2, &driverErrorHandler);
   // Without the at-exit destruction the processor would simply outlive the

@@ -8,6 +8,7 @@
 #include <string>
 #include "cleanup.h"
 #include "command_line.h"
+#include "interrupt_waits.h"
 #include "messages.h"
 #include "programs.h"
 #include "q_options.h"
@@ -87,18 +88,25 @@ void preparePiece(int piece, bool namedOnly) {
   listingPieces[piece] = name;
 }
 
-// A piece counts only when a step wrote something into it: the driver made it empty.
+// A file of the run's own user and no other kind: a step's piece.
+bool isOwnRegularFile(const struct stat& status) {
+  return S_ISREG(status.st_mode) && status.st_uid == geteuid();
+}
+
+// A piece counts only when a step wrote something into it: the driver made
+// it empty, or only named it and a step wrote it anyway. Nothing else under
+// its name is read: no link is followed, and no FIFO waited for.
 FILE* openPiece(const char* name) {
-  // A piece only named is empty: what lies under its name is not ours.
-  if (name == nullptr || isNamedOnly(name)) return nullptr;
-  FILE* piece = std::fopen(name, "r");
-  if (piece == nullptr) return nullptr;
+  // Under -# nothing ran to write a piece only named.
+  if (name == nullptr || (dryRun && isNamedOnly(name))) return nullptr;
+  int fd = openInterruptibly(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return nullptr;
   struct stat status;
-  if (fstat(fileno(piece), &status) != 0 || status.st_size == 0) {
-    std::fclose(piece);
+  if (fstat(fd, &status) != 0 || !isOwnRegularFile(status) || status.st_size == 0) {
+    close(fd);
     return nullptr;
   }
-  return piece;
+  return readingStream(fd);
 }
 
 // "-q" and a kind-1 listing option (the table's names hold the "q").
@@ -144,12 +152,20 @@ void prepareListingPieces() {
   preparePiece(LISTING_PIECE_BACK_END, namedOnly);
 }
 
+void removeWrittenPiece(const char* name) {
+  struct stat status;
+  if (name != nullptr && !keepTemporaries && !dryRun && isNamedOnly(name) && lstat(name, &status) == 0 &&
+      isOwnRegularFile(status))
+    (void)unlink(name);
+}
+
 void removeListingPieces() {
   // The pieces go without any echo; a step may already have removed its piece.
   for (char*& piece : listingPieces) {
     if (piece == nullptr) continue;
     char* name = piece;
     bool named = isNamedOnly(name);
+    removeWrittenPiece(name);
     releaseTempFileRecord(name);
     if (!keepTemporaries && !named) (void)unlink(name);
     piece = nullptr;

@@ -27,6 +27,9 @@ void prepareListingPieces();
 void cleanupSourceTemporaries();
 // Removes the listing base and pieces of the current file and forgets them.
 void removeListingPieces();
+// A piece only named that a step wrote anyway (a regular file of the run's
+// user) is removed as a made one would be; under -# nothing ran to write it.
+void removeWrittenPiece(const char* name);
 // Whether name ends in "." and the suffix of the "a" or "so" SuffixTable row.
 bool hasLibrarySuffix(const char* name);
 

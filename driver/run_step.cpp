@@ -25,6 +25,7 @@
 #include "q_options.h"
 #include "run_state.h"
 #include "install_paths.h"
+#include "interrupt_waits.h"
 #include "support.h"
 #include "temp_files.h"
 
@@ -106,13 +107,14 @@ void redirectStandardOutput() {
   if (fd != STDOUT_FILENO) close(fd);
 }
 
-const int kInterruptSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 // What a linker writes without "-o".
 const char kDefaultLinkOutput[] = "a.out";
 const char kOutputWord[] = "-o";
 
-// The four that the driver holds: those not already blocked when it started.
-sigset_t heldSignals;
+// The interrupts whose handler is the driver's: a child gets their default
+// action back. The dispositions are set once at start-up, so what a child
+// is given is worked out once.
+sigset_t ourHandlers;
 bool interruptHandlerInstalled = false;
 // Set when the signal came from the terminal, which sent it to the whole
 // foreground process group, the step included.
@@ -122,52 +124,18 @@ char* notedStepOutput = nullptr;
 // The file the running step writes, NULL when none is known.
 char* runningStepOutput = nullptr;
 
-sigset_t interruptSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signalNumber : kInterruptSignals) sigaddset(&set, signalNumber);
-  return set;
-}
-
-void releaseHeldSignals(sigset_t* mask) {
-  for (int signalNumber : kInterruptSignals)
-    if (sigismember(&heldSignals, signalNumber)) sigdelset(mask, signalNumber);
-}
-
-// The mask the driver was started with: the current one less what it holds.
-void startingSignalMask(sigset_t* mask) {
-  sigprocmask(SIG_BLOCK, nullptr, mask);
-  releaseHeldSignals(mask);
-}
-
-// Interrupts wait while the step is forked and its pid noted, so the handler
-// always knows the step it has to wait for.
-void blockInterrupts(sigset_t* previous) {
-  sigset_t interrupts = interruptSet();
-  if (sigprocmask(SIG_BLOCK, &interrupts, previous) != 0) sigprocmask(SIG_BLOCK, nullptr, previous);
-}
-
-void restoreSignalMask(const sigset_t* previous) { sigprocmask(SIG_SETMASK, previous, nullptr); }
-
 void receiveInterruptSignal(int signal, siginfo_t* info, void*) {
   interruptFromTerminal = info != nullptr && info->si_code == SI_KERNEL;
   handleInterruptSignal(signal);
 }
 
-bool handlerIsOurs(int signalNumber) {
-  struct sigaction current;
-  return sigaction(signalNumber, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) &&
-         current.sa_sigaction == receiveInterruptSignal;
-}
-
 // Before its exec the child must not run the driver's handler (it would clean
 // up the driver's files), nor inherit the driver's held signals; an ignored
-// signal stays ignored. `mask` is the driver's mask before the fork.
-void restoreStartingSignals(sigset_t mask) {
+// signal stays ignored.
+void restoreStartingSignals() {
   for (int signalNumber : kInterruptSignals)
-    if (handlerIsOurs(signalNumber)) std::signal(signalNumber, SIG_DFL);
-  releaseHeldSignals(&mask);
-  restoreSignalMask(&mask);
+    if (sigismember(&ourHandlers, signalNumber)) std::signal(signalNumber, SIG_DFL);
+  sigprocmask(SIG_SETMASK, &startingSignalMask(), nullptr);
 }
 
 // The C library's spawned child ignores the signals the library keeps for
@@ -189,22 +157,38 @@ void defaultLibrarySignals(sigset_t* defaults) {
   }
 }
 
-// What restoreStartingSignals does in a forked child, for a spawned one.
-bool setStartingSignals(posix_spawnattr_t* attributes, sigset_t mask) {
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (int signalNumber : kInterruptSignals)
-    if (handlerIsOurs(signalNumber)) sigaddset(&defaults, signalNumber);
+// What restoreStartingSignals does in a forked child, for a spawned one;
+// made at the first spawn and again only when a handler changes.
+posix_spawnattr_t spawnAttributes;
+bool spawnAttributesTried = false;
+bool spawnAttributesInitialized = false;
+bool spawnAttributesFine = false;
+
+const posix_spawnattr_t* startingSpawnAttributes() {
+  if (spawnAttributesTried) return spawnAttributesFine ? &spawnAttributes : nullptr;
+  spawnAttributesTried = true;
+  spawnAttributesInitialized = posix_spawnattr_init(&spawnAttributes) == 0;
+  if (!spawnAttributesInitialized) return nullptr;
+  sigset_t defaults = ourHandlers;
   defaultLibrarySignals(&defaults);
-  releaseHeldSignals(&mask);
-  return posix_spawnattr_setsigmask(attributes, &mask) == 0 &&
-         posix_spawnattr_setsigdefault(attributes, &defaults) == 0 &&
-         posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+  spawnAttributesFine =
+      posix_spawnattr_setsigmask(&spawnAttributes, &startingSignalMask()) == 0 &&
+      posix_spawnattr_setsigdefault(&spawnAttributes, &defaults) == 0 &&
+      posix_spawnattr_setflags(&spawnAttributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+  return spawnAttributesFine ? &spawnAttributes : nullptr;
+}
+
+void forgetSpawnAttributes() {
+  if (spawnAttributesInitialized) posix_spawnattr_destroy(&spawnAttributes);
+  spawnAttributesTried = spawnAttributesInitialized = spawnAttributesFine = false;
 }
 
 // An ignored SIGCHLD (inherited at start) would make every wait fail and every
 // step look failed; the steps should not inherit it either.
 void acceptChildStatuses() {
+  static bool accepted = false;
+  if (accepted) return;
+  accepted = true;
   struct sigaction current;
   if (sigaction(SIGCHLD, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
     std::signal(SIGCHLD, SIG_DFL);
@@ -324,24 +308,17 @@ int runStep(const char* path, int program) {
 
 int runLinkStep(const char* path, int program, int ignored) { return runStep(path, program); }
 
+// Interrupts are held while the driver runs its own code, so the step's pid
+// is noted before any handler can look for it.
 pid_t forkStepProcess() {
   acceptChildStatuses();
   flushStandardStreams();
-  sigset_t mask;
-  blockInterrupts(&mask);
   pid_t pid = fork();
-  if (pid < 0) {
-    int error = errno;
-    restoreSignalMask(&mask);
-    errno = error;
-    return pid;
-  }
   if (pid == 0) {
-    restoreStartingSignals(mask);
+    restoreStartingSignals();
     return pid;
   }
-  runningStepPid = pid;
-  restoreSignalMask(&mask);
+  if (pid > 0) runningStepPid = pid;
   return pid;
 }
 
@@ -349,32 +326,18 @@ pid_t spawnStepProcess(const char* path, char* const* argv,
                        const posix_spawn_file_actions_t* actions) {
   acceptChildStatuses();
   flushStandardStreams();
-  sigset_t mask;
-  blockInterrupts(&mask);
+  const posix_spawnattr_t* attributes = startingSpawnAttributes();
   pid_t pid = -1;
-  posix_spawnattr_t attributes;
-  if (posix_spawnattr_init(&attributes) == 0) {
-    if (!setStartingSignals(&attributes, mask) ||
-        posix_spawnp(&pid, path, actions, &attributes, argv, environ) != 0)
-      pid = -1;
-    posix_spawnattr_destroy(&attributes);
-  }
-  if (pid > 0) runningStepPid = pid;
-  restoreSignalMask(&mask);
+  if (attributes == nullptr || posix_spawnp(&pid, path, actions, attributes, argv, environ) != 0) return -1;
+  runningStepPid = pid;
   return pid;
 }
 
 bool waitForChild(pid_t pid, int* status) {
   // The child stays a zombie until the driver holds interrupts again, so a
   // handler that comes at the end of the wait still finds its status.
-  sigset_t open, held;
-  startingSignalMask(&open);
-  sigprocmask(SIG_SETMASK, &open, &held);
   siginfo_t info;
-  int waited;
-  while ((waited = waitid(P_PID, pid, &info, WEXITED | WNOWAIT)) < 0 && errno == EINTR) {
-  }
-  restoreSignalMask(&held);
+  interruptibly([&] { return waitid(P_PID, pid, &info, WEXITED | WNOWAIT); });
   pid_t ended;
   while ((ended = waitpid(pid, status, 0)) < 0 && errno == EINTR) {
   }
@@ -405,25 +368,15 @@ void exportToolEnvironment() {
   exportIfSet("kelsmsg.cat", "ZQ_BACKENDMSG");
 }
 
-volatile sig_atomic_t interruptSignal = 0;
-
-void holdInterruptSignals() {
-  static bool startingMaskKnown = false;
-  sigset_t interrupts = interruptSet();
-  sigset_t previous;
-  if (sigprocmask(SIG_BLOCK, &interrupts, &previous) != 0 || startingMaskKnown) return;
-  startingMaskKnown = true;
-  sigemptyset(&heldSignals);
-  for (int signalNumber : kInterruptSignals)
-    if (!sigismember(&previous, signalNumber)) sigaddset(&heldSignals, signalNumber);
-}
-
 void installInterruptHandler(int signal) {
   struct sigaction action = {};
   action.sa_sigaction = receiveInterruptSignal;
   action.sa_flags = SA_SIGINFO;
   action.sa_mask = interruptSet();
-  if (sigaction(signal, &action, nullptr) == 0) interruptHandlerInstalled = true;
+  if (sigaction(signal, &action, nullptr) != 0) return;
+  interruptHandlerInstalled = true;
+  sigaddset(&ourHandlers, signal);
+  forgetSpawnAttributes();
 }
 
 void installInterruptHandlers() {
@@ -436,15 +389,18 @@ void installInterruptHandlers() {
 
 void takePendingInterrupts() {
   if (!interruptHandlerInstalled || interruptSignal != 0) return;
-  sigset_t open, held;
-  startingSignalMask(&open);
-  sigprocmask(SIG_SETMASK, &open, &held);
-  restoreSignalMask(&held);
+  OpenInterrupts open;
 }
 
-// Runs only while the driver waits for a child, or when the exit routine
-// lets a waiting interrupt in: nothing is half-done then.
+// Runs only in a wait of the driver's, or when the exit routine lets a
+// waiting interrupt in: nothing is half-done then. In a wait of the exit
+// routine, which runs once, the interrupt only ends that wait.
 void handleInterruptSignal(int signal) {
+  if (exitRoutineRunning) {
+    if (interruptSignal == 0) interruptSignal = signal;
+    exitWaitInterrupted = 1;
+    return;
+  }
   holdInterruptSignals();
   interruptSignal = signal;
   pid_t step = runningStepPid;

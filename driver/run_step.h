@@ -5,6 +5,8 @@
 #include <sys/types.h>
 #include <csignal>
 
+#include "interrupt_waits.h"
+
 // Runs the command in option list 6 as program `program`; returns its exit
 // status, or 0 without running anything under -#.
 int runStep(const char* path, int program);
@@ -21,7 +23,7 @@ pid_t spawnStepProcess(const char* path, char* const* argv,
                        const posix_spawn_file_actions_t* actions);
 
 // Waits for the child `pid` and stores its status; false when it cannot be
-// waited for. Interrupts are let through only while this waits.
+// waited for. An interrupt is handled in this wait.
 bool waitForChild(pid_t pid, int* status);
 
 // The file the next step run by runStep writes, when it is not the word after
@@ -34,22 +36,14 @@ extern volatile pid_t runningStepPid;
 
 void exportToolEnvironment();
 
-// Hang-up, interrupt, quit and termination: held while the driver runs its own
-// code (from before its first temporary file on) and let through only while
-// it waits for a child, so that the handler finds the run consistent. The
-// first call notes the mask the driver was started with, which every child
-// gets back.
-void holdInterruptSignals();
-// Installs the handler for `signal`, one of the four.
+// Installs the handler for `signal`, one of the interrupts the driver holds
+// (interrupt_waits.h).
 void installInterruptHandler(int signal);
-// Installs it for each of the four; one ignored at start (a background job's
-// SIGINT) stays ignored.
+// Installs it for each of them; one ignored at start (a background job's
+// SIGINT, a SIGPIPE ignored by the caller) stays ignored.
 void installInterruptHandlers();
 // Lets an interrupt that came meanwhile be handled now, when a handler is installed.
 void takePendingInterrupts();
-// The signal being handled (0 while none): the exit routine ends the run by a
-// SIGTERM itself.
-extern volatile sig_atomic_t interruptSignal;
 void handleInterruptSignal(int signal);
 
 // Per program index (16 included): 0 not yet known, 1 exists, ENOENT missing.

@@ -251,9 +251,10 @@ void setLocaleFromEnvironment() {
 }
 
 void startUp(int argc, char** argv) {
-  // Held from before the first temporary file on; an interrupt meanwhile
-  // waits for the handlers.
+  // Held from before the first temporary file on, and handled from before
+  // the first options file is read (which may be a FIFO that never opens).
   holdInterruptSignals();
+  installInterruptHandlers();
   // Before any file is opened: a closed standard stream must not hand its
   // descriptor to a temporary file.
   ensureStandardStreams();
@@ -274,7 +275,6 @@ void startUp(int argc, char** argv) {
   // Named now, made once the walk has shown whether anything will run.
   for (int i = 0; i < 3; ++i) intermediateFiles[i] = nameTempFile(kIntermediatePrefixes[i]);
   readObjectMode();
-  installInterruptHandlers();
   chooseConfiguration(commandName, workingCount, workingVector);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 #include "configuration_attributes.h"
+#include "interrupt_waits.h"
 #include "messages.h"
 #include "optimization.h"
 #include "output_names.h"
@@ -74,7 +75,7 @@ time_t entryModificationTime(const struct dirent* entry) {
 // Whether a header that the source includes in double quotes (found from the
 // current directory) is newer than the object.
 bool includesNewerHeader(const std::string& source, time_t objectTime) {
-  FILE* file = std::fopen(source.c_str(), "r");
+  FILE* file = openReadingStream(source.c_str());
   if (file == nullptr) return false;
   char piece[kSourcePieceLength + 1];
   char header[kSourcePieceLength];

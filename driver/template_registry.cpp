@@ -11,6 +11,7 @@
 #include <vector>
 #include "command_line.h"
 #include "compile_steps.h"
+#include "interrupt_waits.h"
 #include "output_names.h"
 #include "programs.h"
 #include "q_options.h"
@@ -337,7 +338,7 @@ int handleTemplateRegistryRecompile() {
   int version = 0;
   std::vector<std::string> lastRecompiled;
   for (;;) {
-    FILE* file = std::fopen(templateRegistryFile, "r");
+    FILE* file = openReadingStream(templateRegistryFile);
     trace(kTraceOpened, streamHandle(file));
     if (file == nullptr) return 0;
     RegistryReader reader = {file, version, 0, ' '};

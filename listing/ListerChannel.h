@@ -2,6 +2,7 @@
 // the common part of the main connection and the report connections.
 #pragma once
 #include "ClientSocket.h"
+#include "ListerState.h"
 #include "Semaphore.h"
 
 namespace VelmorCompilers { namespace Listers {
@@ -17,6 +18,13 @@ class ListerChannel {
   Semaphores::Semaphore* getSemaphore() { return &semaphore_; }
   Sockets::Socket& getSocket() { return socket_; }
   bool isConnected() const { return socket_.isConnected(); }
+  // After an exchange: a send or receive on the connection that failed
+  // leaves the lister lost. A channel not connected fails quietly.
+  bool exchangeFailed() {
+    if (!isConnected() || socket_.failedStep() == nullptr) return false;
+    loseLister(socket_.failedStep(), socket_.failedError());
+    return true;
+  }
 
  protected:
   ~ListerChannel() = default;

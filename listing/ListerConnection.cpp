@@ -20,15 +20,25 @@ bool fitsField(const char* text) {
   return false;
 }
 
+// The reply of a lister lost meanwhile names no report.
 ReportConnection* connectReport(const CreateReportReply& reply) {
+  if (listerLost()) return new ReportConnection(kNoEndpoint, 0);
   return new ReportConnection(reply.getEndpoint(), reply.getReportId());
+}
+
+// The reply is read after the semaphore's wait, still in the exchange.
+void receiveReply(ListerChannel& channel, CreateReportReply& reply) {
+  if (listerLost()) return;
+  ListerExchange exchange;
+  reply.receive();
+  channel.exchangeFailed();
 }
 
 }  // namespace
 
 ListerConnection::~ListerConnection() {
   RequestGuard guard(*this);
-  DisconnectRequest(getSocket()).send();
+  if (guard.active()) DisconnectRequest(getSocket()).send();
 }
 
 ReportConnection* ListerConnection::createReport(const char* reportClass, const char* library,
@@ -41,9 +51,9 @@ ReportConnection* ListerConnection::createReport(const char* reportClass, const 
       if (!fitsField(text)) return new ReportConnection(kNoEndpoint, 0);
     {
       RequestGuard guard(*this);
-      CreateReportRequest(getSocket()).send(reportClass, library, stylesheet, flags, outputFile);
+      if (guard.active()) CreateReportRequest(getSocket()).send(reportClass, library, stylesheet, flags, outputFile);
     }
-    reply.receive();
+    receiveReply(*this, reply);
   }
   return connectReport(reply);
 }
@@ -60,9 +70,9 @@ ReportConnection* ListerConnection::createReportByName(const char* reportClass) 
     if (!fitsField(reportClass)) return new ReportConnection(kNoEndpoint, 0);
     {
       RequestGuard guard(*this);
-      CreateReportByNameRequest(getSocket()).send(reportClass);
+      if (guard.active()) CreateReportByNameRequest(getSocket()).send(reportClass);
     }
-    reply.receive();
+    receiveReply(*this, reply);
   }
   return connectReport(reply);
 }

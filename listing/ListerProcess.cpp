@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include "ListerMessages.h"
+#include "ListerState.h"
 #include "cleanup.h"
 #include "command_display.h"
 #include "messages.h"
@@ -25,6 +26,7 @@ const char kGenHtmlOption[] = "-qgenhtml";
 const char kGenHtmlPathOption[] = "-qgenhtmlpath=";
 const int kArgumentCount = 8;
 const int kStatusForkFailed = 254;
+const char kHelloStep[] = "hello";
 
 std::string directoryOption(const char* option, const char* directory) {
   std::string word = std::string(option) + directory;
@@ -50,29 +52,39 @@ ListerProcess::ListerProcess(const char* listerPath, const char* transformer, co
   int used = genHtml ? 6 : 4;
   for (int i = 0; i < used; ++i) argv[i + 1] = &words[i][0];
 
-  // The lister runs beside the driver and an interrupt waits for steps only;
-  // the driver holds interrupts while it runs its own code, so none comes
-  // before the lister is no longer noted as the running step.
+  // The lister runs beside the driver, and the interrupt handler waits for
+  // steps only; the driver holds interrupts while it runs its own code, so
+  // none comes before the lister is noted as the lister, not as a step.
   pid_t pid = forkStepProcess();
   if (pid == 0) {
     execvp(listerPath, argv);
     reportExecFailure(listerPath);
   }
   int error = errno;
-  if (pid > 0) runningStepPid = 0;
+  if (pid > 0) {
+    runningStepPid = 0;
+    noteListerProcess(pid);
+  }
   if (pid < 0) {
     printMessage(MSG_FORK_FAILED, SEV_SEVERE, systemErrorText(error));
     cleanupAndExit(kStatusForkFailed);
   }
   if (pair_.childDescriptor() >= 0) close(pair_.childDescriptor());
 
+  ListerExchange exchange;
   HelloMessage hello(control_);
-  if (hello.receive()) name_ = hello.getName();
+  if (hello.receive())
+    name_ = hello.getName();
+  else
+    loseLister(kHelloStep, control_.failedError());
 }
 
 ListerProcess::~ListerProcess() {
+  if (listerLost()) return;
+  ListerExchange exchange;
   sendStopByte(control_);
   AckMessage(control_).receive();
+  if (control_.failedStep() != nullptr) loseLister(control_.failedStep(), control_.failedError());
 }
 
 }}

@@ -14,7 +14,8 @@ class ListerProcess {
   // start or sends no whole hello leaves the name empty.
   ListerProcess(const char* listerPath, const char* transformer, const char* transformPath,
                 const char* libPath, bool genHtml, const char* genhtmlPath);
-  // Sends the stop byte and waits for the acknowledgement (or the lister's end).
+  // Sends the stop byte and waits for the acknowledgement (or the lister's
+  // end, or the deadline of the waits); nothing to a lister that is lost.
   ~ListerProcess();
   ListerProcess(const ListerProcess&) = delete;
   ListerProcess& operator=(const ListerProcess&) = delete;

@@ -20,7 +20,8 @@ void ListingBase::setListingOptions(const std::string& text1, const std::string&
   MessageBuffer block(ListingOptionsMessage::blockSize(text1.size(), text2.size()));
   Socket& socket = connection_->getSocket();
   RequestGuard guard(*connection_);
-  ListingOptionsMessage::send(socket, block, text1.data(), text1.size(), text2.data(), text2.size());
+  if (guard.active())
+    ListingOptionsMessage::send(socket, block, text1.data(), text1.size(), text2.data(), text2.size());
 }
 
 void ListingBase::getListingFormat(std::string& text1, std::string& text2, bool bracketForm) {
@@ -31,6 +32,7 @@ void ListingBase::getListingFormat(std::string& text1, std::string& text2, bool 
   }
   Socket& socket = connection_->getSocket();
   RequestGuard guard(*connection_);
+  if (!guard.active()) return;
   ListingFormatRequest(socket).send();
   ListingFormatHeader header(socket);
   header.receive();
@@ -44,6 +46,7 @@ unsigned ListingBase::queryBaseId(unsigned functionId) {
   if (!isConnected()) return 0;
   Socket& socket = connection_->getSocket();
   RequestGuard guard(*connection_);
+  if (!guard.active()) return 0;
   BaseIdRequest(socket).send(functionId);
   BaseIdReply reply(socket);
   reply.receive();

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include "ListerConnection.h"
+#include "ListerState.h"
 #include "ReportConnection.h"
 
 namespace VelmorCompilers { namespace Listers {
@@ -24,7 +25,8 @@ class ListingBase {
   unsigned queryBaseId(unsigned functionId);
 
   ReportConnection* getConnection() const { return connection_; }
-  bool isConnected() const { return connection_ != nullptr && connection_->isConnected(); }
+  // A report of a lister that is lost counts as not connected.
+  bool isConnected() const { return connection_ != nullptr && connection_->isConnected() && !listerLost(); }
 
  private:
   ListerConnection* lister_;

@@ -7,7 +7,7 @@ namespace VelmorCompilers { namespace Listers {
 
 ReportConnection::~ReportConnection() {
   RequestGuard guard(*this);
-  CloseReportRequest(getSocket()).send();
+  if (guard.active()) CloseReportRequest(getSocket()).send();
 }
 
 }}

@@ -1,28 +1,48 @@
 // Brackets one request: the semaphore is raised on entry and waited for on
-// exit, also when an exception passes.
+// exit, also when an exception passes. Nothing is asked of a lister that is
+// lost, and a step of the request that fails leaves it lost.
 #pragma once
+#include <cerrno>
 #include "ListerChannel.h"
+#include "ListerState.h"
 #include "Semaphore.h"
+#include "interrupt_waits.h"
 
 namespace VelmorCompilers { namespace Listers {
 
 class RequestGuard {
  public:
-  // The wait also ends when the peer on `peerDescriptor` has gone.
-  RequestGuard(Semaphores::Semaphore* semaphore, int peerDescriptor)
-      : semaphore_(semaphore), peerDescriptor_(peerDescriptor) {
-    semaphore_->set();
+  // A request on the channel, whose socket is the peer of its waits.
+  explicit RequestGuard(ListerChannel& channel) : channel_(channel), active_(!listerLost()) {
+    // A lister that has ended is found before a request is made of it.
+    if (active_ && channel_.isConnected() && channel_.getSocket().peerHasEnded()) {
+      loseLister(kConnectionStep, 0);
+      active_ = false;
+    }
+    if (active_ && !channel_.getSemaphore()->set()) {
+      // The set's failure has its own line.
+      loseLister(nullptr, 0);
+      active_ = false;
+    }
   }
-  // A request on the channel, whose socket is the peer.
-  explicit RequestGuard(ListerChannel& channel)
-      : RequestGuard(channel.getSemaphore(), channel.getSocket().getDescriptor()) {}
-  ~RequestGuard() { semaphore_->wait(peerDescriptor_); }
+  ~RequestGuard() {
+    if (!active_ || channel_.exchangeFailed()) return;
+    // A set removed with its lister is the lister's end as well.
+    if (!channel_.getSemaphore()->wait(channel_.getSocket().getDescriptor(), peerWaitDeadline()))
+      loseLister(kSemaphoreWaitStep, errno == EPIPE || channel_.getSocket().peerHasEnded() ? 0 : errno);
+  }
   RequestGuard(const RequestGuard&) = delete;
   RequestGuard& operator=(const RequestGuard&) = delete;
 
+  // Whether the request goes to the lister.
+  bool active() const { return active_; }
+
  private:
-  Semaphores::Semaphore* semaphore_;
-  int peerDescriptor_;
+  static constexpr const char* kConnectionStep = "connection";
+  static constexpr const char* kSemaphoreWaitStep = "semaphore wait";
+  ListerExchange exchange_;
+  ListerChannel& channel_;
+  bool active_;
 };
 
 }}

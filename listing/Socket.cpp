@@ -1,10 +1,12 @@
 // The socket wrapper, with its DBG_SOC traces.
 #include "Socket.h"
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include "interrupt_waits.h"
 
 namespace VelmorCompilers { namespace Sockets {
 
@@ -14,6 +16,8 @@ const char kConnectFailed[] = "Call to connect failed";
 namespace {
 
 const char kTraceSwitch[] = "DBG_SOC";
+const char kSendStep[] = "send";
+const char kReceiveStep[] = "receive";
 
 bool tracing() { return std::getenv(kTraceSwitch) != nullptr; }
 
@@ -43,9 +47,11 @@ int Socket::send(const void* buffer, unsigned length) {
   const char* bytes = static_cast<const char*>(buffer);
   unsigned sent = 0;
   while (sent < length) {
-    ssize_t result = ::send(descriptor_, bytes + sent, length - sent, MSG_NOSIGNAL);
-    if (result < 0 && errno == EINTR) continue;
-    if (result <= 0) return sent > 0 ? static_cast<int>(sent) : -1;
+    ssize_t result = interruptibly([&] { return ::send(descriptor_, bytes + sent, length - sent, MSG_NOSIGNAL); });
+    if (result <= 0) {
+      noteFailure(kSendStep, result < 0 ? errno : 0);
+      return sent > 0 ? static_cast<int>(sent) : -1;
+    }
     sent += static_cast<unsigned>(result);
   }
   return static_cast<int>(sent);
@@ -56,10 +62,14 @@ int Socket::receive(void* buffer, unsigned length) {
   unsigned received = 0;
   int result = 0;
   while (received < length) {
-    ssize_t count = recv(descriptor_, bytes + received, length - received, 0);
-    if (count < 0 && errno == EINTR) continue;
+    ssize_t count = -1;
+    if (waitReadable(descriptor_, peerWaitDeadline()))
+      count = interruptibly([&] { return recv(descriptor_, bytes + received, length - received, 0); });
     if (count < 0 && received == 0) result = -1;
-    if (count <= 0) break;
+    if (count <= 0) {
+      noteFailure(kReceiveStep, count < 0 ? errno : 0);
+      break;
+    }
     received += static_cast<unsigned>(count);
   }
   if (result == 0) result = static_cast<int>(received);
@@ -68,6 +78,17 @@ int Socket::receive(void* buffer, unsigned length) {
     std::fflush(stderr);
   }
   return result;
+}
+
+bool Socket::peerHasEnded() const {
+  struct pollfd watched = {descriptor_, POLLRDHUP, 0};
+  return poll(&watched, 1, 0) > 0 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+void Socket::noteFailure(const char* step, int error) {
+  if (failedStep_ != nullptr) return;
+  failedStep_ = step;
+  failedError_ = error;
 }
 
 }}

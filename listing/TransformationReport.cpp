@@ -142,6 +142,7 @@ void remoteCall(ListingBase& report, const StubRow& row, const Values& values, c
   MessageBuffer block(textBlockSize(row.kinds, values, positions));
   Socket& socket = connection->getSocket();
   RequestGuard guard(*connection);
+  if (!guard.active()) return;
   unsigned index = 0;
   CallHeader(socket).send(row.function, static_cast<unsigned>(values.size()) + (id != nullptr ? 1 : 0));
   if (id != nullptr) ArgumentMessage::sendWord(socket, *id, index++);
@@ -156,6 +157,7 @@ unsigned lookup(ListingBase& report, const StubRow& row, const Values& values) {
   MessageBuffer block(textBlockSize(row.kinds, values, positions));
   Socket& socket = connection->getSocket();
   RequestGuard guard(*connection);
+  if (!guard.active()) return 0;
   LookupHeader(socket).send(row.function, static_cast<unsigned>(positions.size()));
   unsigned index = 0;
   for (unsigned position : positions) sendArgument(socket, block, row.kinds[position], values[position], index++);

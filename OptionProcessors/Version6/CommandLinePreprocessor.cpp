@@ -18,6 +18,20 @@ namespace {
 
 const char kLoneW[] = "-W";
 
+int openRetried(const char* name, int flags) {
+  int fd;
+  while ((fd = open(name, flags)) < 0 && errno == EINTR) {
+  }
+  return fd;
+}
+
+long readRetried(int fd, void* buffer, std::size_t length) {
+  ssize_t n;
+  while ((n = read(fd, buffer, length)) < 0 && errno == EINTR) {
+  }
+  return n;
+}
+
 // Every options file read in the run, by the name it was read under: a file
 // is read once across both passes.
 std::vector<std::string> optionsFileNamesRead;
@@ -32,6 +46,8 @@ bool isBlankOnly(const char* text) {
 }
 
 }  // namespace
+
+OptionsFileCalls optionsFileCalls = {openRetried, readRetried};
 
 CommandLinePreprocessor::CommandLinePreprocessor(int argc, char** argv, std::uint32_t contextWord1,
                                                  std::uint32_t contextWord2, OptionsErrorHandler* handler)
@@ -136,7 +152,7 @@ void CommandLinePreprocessor::expandOptionsFile(const std::string& token, const 
 }
 
 std::string CommandLinePreprocessor::readOptionsFile(const std::string& name) {
-  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = optionsFileCalls.open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == EACCES)
       handler_->optionsFileNotReadable(name.c_str());
@@ -150,8 +166,7 @@ std::string CommandLinePreprocessor::readOptionsFile(const std::string& name) {
     bytes.resize(static_cast<std::size_t>(status.st_size));
     std::size_t got = 0;
     while (got < bytes.size()) {
-      ssize_t n = read(fd, &bytes[got], bytes.size() - got);
-      if (n < 0 && errno == EINTR) continue;
+      long n = optionsFileCalls.read(fd, &bytes[got], bytes.size() - got);
       if (n <= 0) break;
       got += static_cast<std::size_t>(n);
     }

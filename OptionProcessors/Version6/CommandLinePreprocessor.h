@@ -2,6 +2,7 @@
 // "-W" arguments at their commas and expands options files in place, yielding
 // the vector the options are parsed from.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,15 @@
 namespace VelmorCompilers { namespace CommandLineProcessors { namespace Version6 { namespace MainCLP {
 
 using OptionProcessors::Version6::MainCLP::OptionsErrorHandler;
+
+// How an options file is opened and read. The driver puts in calls that an
+// interrupt can end, since a file named on the command line may be a FIFO
+// that never opens; by default, open(2) and read(2) retried when cut short.
+struct OptionsFileCalls {
+  int (*open)(const char* name, int flags);
+  long (*read)(int fd, void* buffer, std::size_t length);
+};
+extern OptionsFileCalls optionsFileCalls;
 
 class CommandLinePreprocessor {
  public:

@@ -229,6 +229,10 @@ class Runner:
                     (os.killpg if target == "group" else os.kill)(process.pid, sig)
             except ProcessLookupError:
                 phase, sent = "after the end", None
+        # The steps started by the time the signal was surely sent: a step
+        # that ended between the first look and the signal was the last one,
+        # when the run still ends with its own status.
+        steps_at_signal = self.steps_started(directory)
         try:
             status = process.wait(timeout=self.options.timeout)
         except subprocess.TimeoutExpired:
@@ -242,7 +246,7 @@ class Runner:
                 findings.append("status %d without a signal" % status)
         elif status == handled:
             pass
-        elif status == 0 and len(steps) == self.steps[scenario]:
+        elif status == 0 and len(steps_at_signal) == self.steps[scenario]:
             # Every step had started: the signal may have come after the last
             # one ended, once the exit routine held interrupts.
             phase = "during the exit"

@@ -4,9 +4,14 @@
 // /tmp), STANDIN_LISTER_BASE (the base id it answers, default 10),
 // STANDIN_LISTER_LOOKUP (its lookup answer, default 0), and
 // STANDIN_LISTER_MODE, one of: empty-name, no-hello, not-listening,
-// die-mid-request (at the first create-report request), late-ack,
-// report-not-listening (each report's endpoint has its set but no listener).
-// A janitor child removes its semaphore sets and socket files however it ends.
+// die-mid-request (at the first create-report request), die-after-first
+// (once the first report is closed), late-ack, report-not-listening (each
+// report's endpoint has its set but no listener), and the hostile ones, which
+// ignore SIGTERM and never end by themselves: silent (never says hello),
+// stuck-semaphore (never lowers a semaphore), no-ack (never acknowledges the
+// stop); each logs "hanging" once it hangs.
+// A janitor child removes its semaphore sets and socket files however it
+// ends; it outlives a signal sent to the whole process group.
 #include <poll.h>
 #include <signal.h>
 #include <sys/ipc.h>
@@ -32,6 +37,7 @@ const char* environmentOr(const char* name, const char* fallback) {
 }
 
 const std::string kMode = environmentOr("STANDIN_LISTER_MODE", "");
+const bool kHostile = kMode == "silent" || kMode == "stuck-semaphore" || kMode == "no-ack";
 FILE* logFile = nullptr;
 int janitorPipe = -1;
 
@@ -107,6 +113,8 @@ void startJanitor(int controlFd) {
     return;
   }
   close(fds[1]);
+  // Only the lister's end, which closes the pipe, ends the janitor.
+  for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE}) signal(signalNumber, SIG_IGN);
   if (controlFd >= 0) close(controlFd);
   // Nothing of the driver's may be held open by the janitor.
   for (int fd = 0; fd < 3; ++fd) close(fd);
@@ -152,29 +160,34 @@ std::string socketDirectory() {
 int nameCounter = 0;
 
 // A fresh name; a key that another set holds already means another name, so
-// runs side by side never share a set.
+// runs side by side never share a set. The names tried stay bound until one
+// is found: a socket file removed at once would leave its inode, and with it
+// the same key, to the next one.
 bool makeEndpoint(const char* prefix, Endpoint& endpoint) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  std::vector<std::pair<int, std::string>> taken;
+  bool made = false;
+  for (int attempt = 0; attempt < 100 && !made; ++attempt) {
     std::string path = socketDirectory() + "/" + prefix + std::to_string(getpid()) + "." +
                        std::to_string(nameCounter++);
     struct sockaddr_un address;
     std::memset(&address, 0, sizeof(address));
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address.sun_path)) return false;
+    if (path.size() >= sizeof(address.sun_path)) break;
     std::strcpy(address.sun_path, path.c_str());
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    if (fd < 0) break;
     unlink(path.c_str());
     if (bind(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 8) != 0) {
+      logLine("cannot bind " + path + ": " + std::strerror(errno));
       close(fd);
-      return false;
+      break;
     }
     tellJanitor('f', path);
     key_t key = ftok(path.c_str(), 'a');
     int set = key == -1 ? -1 : semget(key, 1, IPC_CREAT | IPC_EXCL | 0600);
     if (set < 0) {
-      close(fd);
-      unlink(path.c_str());
+      if (errno != EEXIST) logLine("cannot make a set for " + path + ": " + std::strerror(errno));
+      taken.emplace_back(fd, path);
       continue;
     }
     tellJanitor('s', std::to_string(set));
@@ -182,9 +195,13 @@ bool makeEndpoint(const char* prefix, Endpoint& endpoint) {
     endpoint.path = path;
     endpoint.listenFd = fd;
     endpoint.semaphore = set;
-    return true;
+    made = true;
   }
-  return false;
+  for (auto& name : taken) {
+    close(name.first);
+    unlink(name.second.c_str());
+  }
+  return made;
 }
 
 void dropEndpoint(Endpoint& endpoint) {
@@ -197,9 +214,16 @@ void dropEndpoint(Endpoint& endpoint) {
 
 std::string semaphoreValue(int set) { return std::to_string(semctl(set, 0, GETVAL)); }
 
+// Stays alive, answering nothing more, until it is killed.
+[[noreturn]] void hang() {
+  logLine("hanging");
+  for (;;) pause();
+}
+
 // The driver raised the semaphore before its request; it is lowered once the
 // request is dealt with.
 void lowerSemaphore(int set) {
+  if (kMode == "stuck-semaphore") hang();
   struct sembuf lower = {0, -1, IPC_NOWAIT};
   if (semop(set, &lower, 1) != 0) logLine("semaphore-not-raised");
 }
@@ -292,6 +316,10 @@ bool handleReportRequest(int fd, const std::vector<unsigned char>& record, const
   switch (type) {
     case 1:
       logLine("close" + size + report);
+      if (kMode == "die-after-first") {
+        logLine("dying");
+        _exit(3);
+      }
       break;
     case 2:
       logLine("call" + size + report + " function=" + std::to_string(wordAt(record, 8)) + " count=" +
@@ -354,6 +382,7 @@ void removeEverything() {
 
 void stop(int control) {
   logLine("stop");
+  if (kMode == "no-ack") hang();
   removeEverything();
   if (kMode == "late-ack") sleep(1);
   std::vector<unsigned char> ack(8, 0);
@@ -441,7 +470,9 @@ int main(int argc, char** argv) {
     logLine("no hello");
     return 0;
   }
+  if (kHostile) signal(SIGTERM, SIG_IGN);
   startJanitor(control);
+  if (kMode == "silent") hang();
   Endpoint main;
   std::string name;
   if (kMode == "not-listening") {

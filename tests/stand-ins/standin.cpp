@@ -6,7 +6,8 @@
 // _REWRITE=<file>: each run moves the first of <file>.1 to <file>.9 that exists
 // over <file> (as a compile updates its template registry), for the link
 // roles _COPY_FROM=<file>: the output is a copy of that file, mode included,
-// and _DELAY_MS=<n>: each output and intermediate file is written in two parts
+// for the front ends and back ends _PIECE=always: the listing piece is written
+// first, whatever the options say (_PIECE=fifo: a FIFO is made in its place), and _DELAY_MS=<n>: each output and intermediate file is written in two parts
 // n milliseconds apart, all but its last byte first, so that an interrupt can
 // find the step at work and its output half-written.
 #include <fcntl.h>
@@ -118,6 +119,8 @@ std::string outputOption(const Args& args, const char* fallback) {
   return fallback;
 }
 
+const char* control(const std::string& role, const char* what);
+
 // A listing piece is asked for by a listing option; a later -qnoprint cancels it.
 bool listingAsked(const Args& args) {
   static const char* const listingOptions[] = {"-qsource", "-qxref", "-qattr", "-qlistopt",
@@ -135,6 +138,18 @@ bool listingAsked(const Args& args) {
 
 const char* control(const std::string& role, const char* what) {
   return std::getenv(("STANDIN_" + role + "_" + what).c_str());
+}
+
+// A step that writes its piece even when no listing is asked for; true when
+// it did (or tried to).
+bool writePieceFirst(const std::string& role, const std::string& piece, bool& ok) {
+  const char* value = control(role, "PIECE");
+  if (value == nullptr) return false;
+  if (std::strcmp(value, "fifo") == 0)
+    ok = mkfifo(piece.c_str(), 0600) == 0;
+  else
+    ok = writeText(piece, role + " listing piece\n");
+  return true;
 }
 
 void writeLog(const std::string& role, const Args& args) {
@@ -234,13 +249,14 @@ int frontEnd(const std::string& role, const Args& args) {
     }
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
+  bool always = n > 7 && writePieceFirst(role, args[n - 3], ok);
   if (n > 7) {
     std::string w0 = "W0 " + role + "\n";
     for (size_t i = 1; i < n; ++i) w0 += args[i] + "\n";
     ok = writeOutput(args[n - 6], w0) && ok;
     ok = writeOutput(args[n - 5], "W1 " + role + "\n") && ok;
     ok = writeOutput(args[n - 1], "W2 " + role + "\n") && ok;
-    if (listingAsked(args)) ok = writeText(args[n - 3], role + " listing piece\n") && ok;
+    if (!always && listingAsked(args)) ok = writeText(args[n - 3], role + " listing piece\n") && ok;
   }
   std::string object = outputOption(args, "");
   for (size_t i = 1; i < n; ++i)
@@ -255,8 +271,10 @@ int backEnd(const std::string& role, const Args& args) {
   size_t n = args.size();
   if (n < 6) return 0;
   const std::string& object = args[n - 3];
-  bool ok = writeOutput(object, role + " object\n");
-  if (listingAsked(args)) {
+  bool ok = true;
+  bool always = writePieceFirst(role, args[n - 2], ok);
+  ok = writeOutput(object, role + " object\n") && ok;
+  if (!always && listingAsked(args)) {
     ok = writeText(args[n - 2], role + " listing piece\n") && ok;
     const char* bePiece = std::getenv("ZQ_BE_LISTING");
     if (role == "IPA_COMP" && bePiece) ok = writeText(bePiece, role + " back-end listing piece\n") && ok;

@@ -18,6 +18,7 @@
 #include "ListerMessages.h"
 #include "RequestGuard.h"
 #include "Semaphore.h"
+#include "interrupt_waits.h"
 #include "Socket.h"
 
 using VelmorCompilers::Listers::ArgumentMessage::blockSize;
@@ -323,7 +324,7 @@ TEST(SemaphoreTest, OwnerMakesAPrivateSetThatAttachersShareAndOnlyTheOwnerRemove
   rmdir(directory);
 }
 
-TEST(SemaphoreTest, WaitEndsWhenThePeerHasGoneOrTheSetIsRemoved) {
+TEST(SemaphoreTest, WaitEndsWhenThePeerHasGoneTheSetIsRemovedOrTheDeadlinePasses) {
   char directory[] = "/tmp/zql.XXXXXX";
   ASSERT_NE(mkdtemp(directory), nullptr);
   std::string path = std::string(directory) + "/key";
@@ -333,16 +334,20 @@ TEST(SemaphoreTest, WaitEndsWhenThePeerHasGoneOrTheSetIsRemoved) {
   int fds[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
   alarm(10);
-  {
-    // Raised and never lowered: the peer's end of file ends the wait.
-    Listers::RequestGuard guard(owner.get(), fds[0]);
-    close(fds[1]);
-  }
+  // Raised and never lowered: the deadline ends the wait, then the peer's
+  // end of file does.
+  ASSERT_TRUE(owner->set());
+  timespec deadline = deadlineAfter(0);
+  EXPECT_FALSE(owner->wait(fds[0], &deadline));
+  EXPECT_EQ(errno, ETIMEDOUT);
+  close(fds[1]);
+  EXPECT_FALSE(owner->wait(fds[0]));
+  EXPECT_EQ(errno, EPIPE);
   // A set removed under a waiter ends the wait as well.
   Semaphore attached(path.c_str(), false);
   attached.set();
   semctl(owner->getIdentifier(), 0, IPC_RMID);
-  attached.wait();
+  EXPECT_FALSE(attached.wait());
   alarm(0);
   // The owner finds its set gone.
   testing::internal::CaptureStderr();

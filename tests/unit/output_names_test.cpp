@@ -376,7 +376,9 @@ TEST_F(OutputNames, PiecesAreCreatedByTheDriverAndRemovedAfterTheSource) {
 }
 
 // The files are made only when a step may write a listing; otherwise the
-// base and the pieces are registered names, which are never removed.
+// base and the pieces are registered names. A piece only named that a step
+// wrote anyway is read for the listing and removed, but under -#, where no
+// step ran: there nothing that takes a name of ours is touched.
 TEST_F(OutputNames, PiecesAreMadeOnlyWhenAStepMayWriteAListing) {
   std::string tmp = dir + "/tmp";
   ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
@@ -412,21 +414,24 @@ TEST_F(OutputNames, PiecesAreMadeOnlyWhenAStepMayWriteAListing) {
         if (findTempFileRecord(name) == nullptr) return 10;
         if ((lstat(name, &st) == 0) != c.made || isNamedOnly(name) == c.made) return 11;
       }
-      // Under a base only named, nothing that takes a name of ours is touched.
-      if (!c.made) writeFile(listingPieces[2], "theirs\n");
+      if (!c.made) writeFile(listingPieces[2], "written\n");
       cleanupSourceTemporaries();
       if (tempFileRegistry != nullptr) return 12;
       return 0;
     });
     EXPECT_EQ(status, 0) << c.name;
-    EXPECT_FALSE(exists("a.lst")) << c.name;
+    bool written = !c.made && !c.dry;
+    EXPECT_EQ(exists("a.lst"), written) << c.name;
+    if (written) {
+      EXPECT_EQ(readFile("a.lst"), "written\n") << c.name;
+    }
     std::string command = "ls -A '" + tmp + "' | wc -l";
     FILE* listing = popen(command.c_str(), "r");
     int count = -1;
     ASSERT_EQ(std::fscanf(listing, "%d", &count), 1);
     pclose(listing);
-    EXPECT_EQ(count, c.keep && c.made ? 4 : c.made ? 0 : 1) << c.name;
-    std::system(("rm -f '" + tmp + "'/*").c_str());
+    EXPECT_EQ(count, c.keep && c.made ? 4 : c.made || written ? 0 : 1) << c.name;
+    std::system(("rm -f a.lst '" + tmp + "'/*").c_str());
   }
 }
 
