@@ -103,9 +103,9 @@ void ensureStandardStreams() {
     // 0, 1 or 2; on a terminal or pipe the extra descriptor is simply kept.
     // Should even that open fail there is nothing better to do: go on.
     if (std::fseek(stream, 0, SEEK_CUR) != 0) {
-      int fd = open(NULL_DEVICE, O_WRONLY);
       // Only a filled standard descriptor is meant for the steps.
-      if (fd > STDERR_FILENO) (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
+      int fd = open(NULL_DEVICE, O_WRONLY | O_CLOEXEC);
+      if (fd >= 0 && fd <= STDERR_FILENO) (void)fcntl(fd, F_SETFD, 0);
     }
   }
 }

@@ -12,6 +12,7 @@
 
 #include "cleanup.h"
 #include "messages.h"
+#include "run_locale.h"
 #include "run_state.h"
 #include "support.h"
 
@@ -217,7 +218,10 @@ char* quoteArgument(const char* text) {
     // every encoding a locale may have.
     int n = 1;
     if (static_cast<unsigned char>(*p) >= 0x80) {
-      if (!stateReset) mblen(nullptr, 0);
+      if (!stateReset) {
+        useLocale();
+        mblen(nullptr, 0);
+      }
       stateReset = true;
       n = mblen(p, end - p);
     }
@@ -239,5 +243,6 @@ char* quoteArgument(const char* text) {
 
 const char* systemErrorText(int error) {
   if (!strerrordesc_np(error)) return getMessageText(MSG_UNKNOWN_ERROR);
+  useLocale();
   return std::strerror(error);
 }

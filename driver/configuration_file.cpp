@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "cleanup.h"
 #include "messages.h"
 #include "pre_scan.h"
+#include "run_locale.h"
 #include "support.h"
 #include "install_paths.h"
 
@@ -126,16 +126,11 @@ struct NameCharacterTable {
 };
 static constexpr NameCharacterTable AsciiNames;
 
-// As isalnum and isspace of the locale, which only decide beyond ASCII.
-static bool isTextSpace(char c) {
-  unsigned char u = static_cast<unsigned char>(c);
-  if (u < 0x80) return u == ' ' || (u >= '\t' && u <= '\r');
-  return std::isspace(u) != 0;
-}
+static bool isTextSpace(char c) { return isSpaceByte(static_cast<unsigned char>(c)); }
 
 static bool isNameCharacter(char c) {
   unsigned char u = static_cast<unsigned char>(c);
-  return u < 0x80 ? AsciiNames.isName[u] : std::isalnum(u) != 0;
+  return u < 0x80 ? AsciiNames.isName[u] : isAlnumByte(u);
 }
 
 static bool isLineSpace(char c) { return c != '\n' && isTextSpace(c); }

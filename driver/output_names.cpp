@@ -1,6 +1,5 @@
 // Output names and listing files.
 #include "output_names.h"
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
@@ -77,13 +76,11 @@ void preparePiece(int piece, bool namedOnly) {
     listingPieces[piece] = name;
     return;
   }
-  int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-  if (fd < 0) {
+  if (!createRegisteredFile(name)) {
     std::free(name);
     printMessage(MSG_TEMP_FILE, SEV_SEVERE);
     cleanupAndExit(253);
   }
-  registerTempFile(fd, name);
   listingPieces[piece] = name;
 }
 

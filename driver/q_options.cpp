@@ -2,7 +2,6 @@
 // every other -q option to the option lists of the steps.
 #include "q_options.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -16,6 +15,7 @@
 #include "optimization.h"
 #include "pre_scan.h"
 #include "programs.h"
+#include "run_locale.h"
 #include "run_state.h"
 #include "support.h"
 #include "temp_files.h"
@@ -165,12 +165,13 @@ void addWord(int list, const char* word) { appendToOptionList(list, const_cast<c
 void lowerCaseName(char* t, int n) {
   if (n < 2 || std::strchr(":+-", t[1]) != nullptr) return;
   for (int i = 1; i < n && t[i] != '\0' && std::strchr("=:+-", t[i]) == nullptr; ++i)
-    t[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(t[i])));
+    t[i] = lowerByte(static_cast<unsigned char>(t[i]));
 }
 
 // A non-empty prefix of "auto", in any case.
 bool isAutoValue(const char* value) {
   std::size_t length = std::strlen(value);
+  useLocale();
   return length >= 1 && length <= 4 && strncasecmp(value, "auto", length) == 0;
 }
 
@@ -469,7 +470,7 @@ bool passToIpaLinkStep(const char* optionText, int length) {
   char copy[41];
   int count = 0;
   while (count < length && count < 40 && optionText[count] != '\0') {
-    copy[count] = static_cast<char>(std::tolower(static_cast<unsigned char>(optionText[count])));
+    copy[count] = lowerByte(static_cast<unsigned char>(optionText[count]));
     ++count;
   }
   copy[count] = '\0';
@@ -603,7 +604,7 @@ void handleQOption(int row, int length) {
   // word passed on carries it.
   if (beginsWith(t, "qarch=")) {
     for (char* c = t + 6; *c != '\0'; ++c)
-      *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+      *c = lowerByte(static_cast<unsigned char>(*c));
     if (equals(t + 6, "ppcm2")) {
       addWord(PROG_DISASSEMBLER, kWordDisArch);
       appendToOptionList(PROG_DISASSEMBLER, mapArchForDisassembler(t + 6));

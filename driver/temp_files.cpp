@@ -64,9 +64,12 @@ const char* chosenTempDirectory() {
 // The template "directory/prefixXXXXXX" in a buffer of exactly its size.
 char* tempNameTemplate(const char* prefix) {
   const char* directory = chosenTempDirectory();
-  std::size_t size = std::strlen(directory) + 1 + std::strlen(prefix) + sizeof TEMP_NAME_SUFFIX;
-  char* name = static_cast<char*>(xmalloc(size));
-  std::snprintf(name, size, "%s/%s%s", directory, prefix, TEMP_NAME_SUFFIX);
+  std::size_t directoryLength = std::strlen(directory), prefixLength = std::strlen(prefix);
+  char* name = static_cast<char*>(xmalloc(directoryLength + 1 + prefixLength + sizeof TEMP_NAME_SUFFIX));
+  char* end = static_cast<char*>(std::memcpy(name, directory, directoryLength)) + directoryLength;
+  *end++ = '/';
+  end = static_cast<char*>(std::memcpy(end, prefix, prefixLength)) + prefixLength;
+  std::memcpy(end, TEMP_NAME_SUFFIX, sizeof TEMP_NAME_SUFFIX);
   return name;
 }
 
@@ -88,6 +91,18 @@ void drawNameLetters(char* name) {
   }
 }
 
+// A record for a descriptor already closed on exec, or -1.
+void addTempFileRecord(int fd, const char* name) {
+  if (findTempFileRecord(name) != nullptr) return;
+  TempFileRecord* record = static_cast<TempFileRecord*>(xmalloc(sizeof(TempFileRecord)));
+  record->fd = fd;
+  record->name = xstrdup(name);
+  record->next = tempFileRegistry;
+  record->prev = nullptr;
+  if (tempFileRegistry != nullptr) tempFileRegistry->prev = record;
+  tempFileRegistry = record;
+}
+
 }  // namespace
 
 bool temporariesNamedOnly() { return dryRun && !keepTemporaries; }
@@ -100,9 +115,9 @@ char* createTempFile(const char* prefix) {
   char* name = tempNameTemplate(prefix);
   for (int attempt = 0; attempt < TEMP_FILE_ATTEMPTS; ++attempt) {
     std::memset(drawnLetters(name), 'X', DRAWN_LETTER_COUNT);
-    int fd = mkstemp(name);
+    int fd = mkostemp(name, O_CLOEXEC);
     if (fd >= 0) {
-      registerTempFile(fd, name);
+      addTempFileRecord(fd, name);
       return name;
     }
   }
@@ -119,16 +134,13 @@ char* nameTempFile(const char* prefix) {
       tempFileFailed();
     }
   }
-  struct stat status;
-  for (int attempt = 0; attempt < TEMP_FILE_ATTEMPTS; ++attempt) {
+  // Nothing is looked up under the name: no file is ever made under it but
+  // with O_EXCL, which refuses one that exists.
+  do
     drawNameLetters(name);
-    if (lstat(name, &status) != 0 && errno == ENOENT) {
-      registerTempFile(-1, name);
-      return name;
-    }
-  }
-  std::free(name);
-  tempFileFailed();
+  while (findTempFileRecord(name) != nullptr);
+  addTempFileRecord(-1, name);
+  return name;
 }
 
 void makeNamedTempFile(char* name) {
@@ -158,19 +170,20 @@ bool isNamedOnly(const char* name) {
   return record != nullptr && record->fd < 0;
 }
 
+bool createRegisteredFile(const char* name) {
+  int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  addTempFileRecord(fd, name);
+  return true;
+}
+
 void registerTempFile(int fd, const char* name) {
   // The descriptor is the driver's alone: no step program may inherit it.
   // fcntl fails only on a descriptor that is not open, which cannot leak.
   if (fd >= 0) (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
-  if (findTempFileRecord(name) != nullptr) return;
-  TempFileRecord* record = static_cast<TempFileRecord*>(xmalloc(sizeof(TempFileRecord)));
-  record->fd = fd;
-  record->name = xstrdup(name);
-  record->next = tempFileRegistry;
-  record->prev = nullptr;
-  if (tempFileRegistry != nullptr) tempFileRegistry->prev = record;
-  tempFileRegistry = record;
+  addTempFileRecord(fd, name);
 }
+
 
 TempFileRecord* findTempFileRecord(const char* name) {
   for (TempFileRecord* record = tempFileRegistry; record != nullptr; record = record->next)
