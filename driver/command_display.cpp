@@ -161,6 +161,17 @@ void putSetting(char* setting) {
   if (2 * (++indexedCount + 1) > environmentSlotCount) growIndex();
 }
 
+void removeSetting(const char* name) {
+  if (environmentIsOurs()) {
+    std::size_t length = std::strlen(name);
+    bool present = false;
+    for (std::size_t row = 0; row < environmentCount && !present; ++row)
+      present = setsName(environmentRows[row], name, length);
+    if (!present) return;
+  }
+  unsetenv(name);
+}
+
 void showCommandExec(const char* path, char** argv, const char* text1, const char* text2) {
   displayLine += kExecDisplayStart;
   appendText(path);

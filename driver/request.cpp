@@ -65,7 +65,7 @@ void exportStepDisplay() {
   if (verboseRun)
     exportVariable(shellDisplay ? "shell" : "exec", kStepDisplayVariable, 0);
   else
-    unsetenv(kStepDisplayVariable);
+    removeSetting(kStepDisplayVariable);
 }
 
 void exportConfigurationChoice() {
