@@ -61,7 +61,7 @@ const int kObjectLinkFailed = 255;
 const int kListLineSize = 1025;
 
 void addJoined(const char* option, const char* value) {
-  addStepWord((std::string(option) + (value ? value : "")).c_str());
+  appendToOptionList(PROG_STEP, joinTexts({option, value ? value : ""}));
 }
 
 // The front-end options; a registry recompile leaves out its "-qinclude" ones.

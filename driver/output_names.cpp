@@ -69,7 +69,7 @@ char* outputName(const char* source, const char* suffix, bool outputApplies) {
 // Pieces that no step will write are only named, as their base is.
 void preparePiece(int piece, bool namedOnly) {
   if (listingPieces[piece] != nullptr) return;
-  char* name = xstrdup(std::string(listingBase) + kPieceLetters[piece] + "." + kListingSuffix);
+  char* name = joinTexts({listingBase, kPieceLetters[piece], ".", kListingSuffix});
   checkNameLength(name);
   if (namedOnly) {
     registerTempFile(-1, name);

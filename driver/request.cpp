@@ -69,7 +69,7 @@ void exportStepDisplay() {
 }
 
 void exportConfigurationChoice() {
-  exportVariable(xstrdup(std::string(configFilePath) + ":" + stanzaName), "ZQ_CONFIG", 1);
+  exportVariable(joinTexts({configFilePath, ":", stanzaName}), "ZQ_CONFIG", 1);
   if (userConfigFilePath != nullptr) exportVariable(userConfigFilePath, "ZQC_USR_CONFIG", 1);
 }
 
