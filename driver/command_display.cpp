@@ -52,11 +52,10 @@ void writeDisplayLine(const char* text1, const char* text2) {
 // The run's own array for `environ`, with an index of the names the run has
 // set, so that setting a name again finds its entry at once. A name the run
 // sets for the first time is looked for among the rows taken from `environ`
-// alone, and only when a taken row has its short key: the run sets few
-// names, and the others are never hashed. Where other
-// code has changed the environment through the C library since (a new array,
-// or fewer entries), the array is taken again from `environ` and the index
-// starts anew.
+// alone, and only when one of them has its short key: the run sets few names,
+// and the others are never hashed. Where other code has changed the
+// environment through the C library since (a new array, or fewer entries),
+// the array is taken again from `environ` and the index starts anew.
 char** environmentRows = nullptr;
 std::size_t environmentCount = 0;     // entries before the closing NULL
 std::size_t environmentCapacity = 0;  // rows allocated, the closing NULL's among them

@@ -64,13 +64,7 @@ const char* chosenTempDirectory() {
 // The template "directory/prefixXXXXXX" in a buffer of exactly its size.
 char* tempNameTemplate(const char* prefix) {
   const char* directory = chosenTempDirectory();
-  std::size_t directoryLength = std::strlen(directory), prefixLength = std::strlen(prefix);
-  char* name = static_cast<char*>(xmalloc(directoryLength + 1 + prefixLength + sizeof TEMP_NAME_SUFFIX));
-  char* end = static_cast<char*>(std::memcpy(name, directory, directoryLength)) + directoryLength;
-  *end++ = '/';
-  end = static_cast<char*>(std::memcpy(end, prefix, prefixLength)) + prefixLength;
-  std::memcpy(end, TEMP_NAME_SUFFIX, sizeof TEMP_NAME_SUFFIX);
-  return name;
+  return joinTexts({directory, "/", prefix, TEMP_NAME_SUFFIX});
 }
 
 // The six letters at the end of a name made from tempNameTemplate.
@@ -183,7 +177,6 @@ void registerTempFile(int fd, const char* name) {
   if (fd >= 0) (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
   addTempFileRecord(fd, name);
 }
-
 
 TempFileRecord* findTempFileRecord(const char* name) {
   for (TempFileRecord* record = tempFileRegistry; record != nullptr; record = record->next)
