@@ -47,8 +47,10 @@ bool directoryChecked = false;
 void chooseTempDirectory() {
   tempDirectoryChosen = true;
   const char* value = std::getenv("TMPDIR");
-  if (value != nullptr && isDirectory(value) && access(value, R_OK | W_OK | X_OK) == 0)
+  if (value != nullptr && isDirectory(value) && access(value, R_OK | W_OK | X_OK) == 0) {
     tempDirectory = xstrdup(value);
+    directoryChecked = true;  // its write and search permission were just asked
+  }
 }
 
 const char* chosenTempDirectory() {
