@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "cleanup.h"
 #include "command_display.h"
@@ -168,11 +167,15 @@ void lowerCaseName(char* t, int n) {
     t[i] = lowerByte(static_cast<unsigned char>(t[i]));
 }
 
-// A non-empty prefix of "auto", in any case.
+const char kAutoValue[] = "auto";
+
+// A non-empty prefix of "auto", in any case (as strncasecmp compares it).
 bool isAutoValue(const char* value) {
   std::size_t length = std::strlen(value);
-  useLocale();
-  return length >= 1 && length <= 4 && strncasecmp(value, "auto", length) == 0;
+  if (length < 1 || length > 4) return false;
+  for (std::size_t i = 0; i < length; ++i)
+    if (lowerByte(static_cast<unsigned char>(value[i])) != kAutoValue[i]) return false;
+  return true;
 }
 
 // The automatic -qarch=, -qtune= and -qcache= values; true when consumed.

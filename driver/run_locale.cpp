@@ -98,12 +98,12 @@ bool localeAlnumByte(unsigned char c) {
   return std::isalnum(c) != 0;
 }
 
-char lowerByte(unsigned char c) {
+char localeLowerByte(unsigned char c) {
   useLocale();
   return static_cast<char>(std::tolower(c));
 }
 
-char upperByte(unsigned char c) {
+char localeUpperByte(unsigned char c) {
   useLocale();
   return static_cast<char>(std::toupper(c));
 }

@@ -24,7 +24,14 @@ inline bool isAlnumByte(unsigned char c) {
   if (c >= 0x80) return localeAlnumByte(c);
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-// Case of one byte, in the run's locale (which may map even ASCII letters
-// its own way).
-char lowerByte(unsigned char c);
-char upperByte(unsigned char c);
+// Case of one byte, in the run's locale, which may map even an ASCII letter
+// its own way (a Turkish one maps "I" to a dotless i). A locale maps letters
+// only: any other ASCII byte, and a letter of the case asked for, stays.
+char localeLowerByte(unsigned char c);
+char localeUpperByte(unsigned char c);
+inline char lowerByte(unsigned char c) {
+  return c >= 0x80 || (c >= 'A' && c <= 'Z') ? localeLowerByte(c) : static_cast<char>(c);
+}
+inline char upperByte(unsigned char c) {
+  return c >= 0x80 || (c >= 'a' && c <= 'z') ? localeUpperByte(c) : static_cast<char>(c);
+}
