@@ -3,10 +3,13 @@
 // objects, next to the cross gcc driver's own CPU time for the same work,
 // measured in one run and given as ratios of medians. After a warm-up run of
 // each, the two drivers run in turn, so that both see the same machine state.
-// Two bounds follow, each against the same gcc compile: "zqc -# -c hello.c",
-// which starts no step and makes no file, and an empty program linked as the
-// driver is (empty_program, beside this program), what starting and ending
-// any such program costs here.
+// Three more rows follow, each against the same gcc compile: "zqc -# -c
+// hello.c", which starts no step and makes no file; an empty program linked
+// as the driver is (empty_program, beside this program), what starting and
+// ending any such program costs here; and the limit (limit_program): that
+// program making and removing four temporaries in TMPDIR and starting two
+// steps of the empty program with posix_spawn, what a real compile cannot do
+// without. The compile and the link are also given as ratios to the limit.
 //
 //   real_compile_bench [--zqc PATH] [--config PATH] [--gcc PATH] [--runs N]
 //
@@ -107,6 +110,8 @@ double medianMicroseconds(std::vector<long long> nanoseconds) {
 struct Workload {
   const char* name;
   Words zqc, gcc;
+  bool againstLimit;
+  double zqcMicros, gccMicros;
 };
 
 }  // namespace
@@ -119,6 +124,7 @@ int main(int argc, char** argv) {
   std::string buildDir = directoryOf(directoryOf(self));
   std::string zqc = buildDir + "/bin/zqc", config = buildDir + "/toolchain/kel.cfg";
   std::string emptyProgram = directoryOf(self) + "/empty_program";
+  std::string limitProgram = directoryOf(self) + "/limit_program";
   std::string gcc = "powerpc-linux-gnu-gcc";
   int runs = 21;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -155,9 +161,9 @@ int main(int argc, char** argv) {
 
   Words compile = {gcc, "-c", "hello.c"};
   std::vector<Workload> workloads = {
-      {"zqc -c hello.c", {zqc, "-c", "hello.c"}, compile},
-      {"link of ten objects", {zqc}, {gcc}},
-      {"bound: zqc -# -c", {zqc, "-#", "-c", "hello.c"}, compile},
+      {"zqc -c hello.c", {zqc, "-c", "hello.c"}, compile, true, 0, 0},
+      {"link of ten objects", {zqc}, {gcc}, true, 0, 0},
+      {"bound: zqc -# -c", {zqc, "-#", "-c", "hello.c"}, compile, false, 0, 0},
   };
   for (const std::string& object : objects) {
     workloads[1].zqc.push_back(object);
@@ -165,13 +171,12 @@ int main(int argc, char** argv) {
   }
   workloads[1].zqc.insert(workloads[1].zqc.end(), {"-o", "prog"});
   workloads[1].gcc.insert(workloads[1].gcc.end(), {"-o", "prog"});
-  if (access(emptyProgram.c_str(), X_OK) == 0)
-    workloads.push_back({"floor: empty program", {emptyProgram}, compile});
+  bool haveEmpty = access(emptyProgram.c_str(), X_OK) == 0;
+  bool haveLimit = haveEmpty && access(limitProgram.c_str(), X_OK) == 0;
+  if (haveEmpty) workloads.push_back({"floor: empty program", {emptyProgram}, compile, false, 0, 0});
+  if (haveLimit) workloads.push_back({"limit", {limitProgram, emptyProgram}, compile, false, 0, 0});
 
-  std::printf("%-22s %14s %14s %8s   (median own CPU time, %d runs each)\n", "work", "zqc", "gcc", "ratio",
-              runs);
-  std::fflush(stdout);
-  for (const Workload& work : workloads) {
+  for (Workload& work : workloads) {
     ownCpuNanoseconds(work.zqc, dir);
     ownCpuNanoseconds(work.gcc, dir);
     std::vector<long long> zqcTimes, gccTimes;
@@ -179,8 +184,17 @@ int main(int argc, char** argv) {
       zqcTimes.push_back(ownCpuNanoseconds(work.zqc, dir));
       gccTimes.push_back(ownCpuNanoseconds(work.gcc, dir));
     }
-    double zqcMicros = medianMicroseconds(zqcTimes), gccMicros = medianMicroseconds(gccTimes);
-    std::printf("%-22s %11.0f us %11.0f us %8.2f\n", work.name, zqcMicros, gccMicros, zqcMicros / gccMicros);
+    work.zqcMicros = medianMicroseconds(zqcTimes);
+    work.gccMicros = medianMicroseconds(gccTimes);
+  }
+  double limitMicros = haveLimit ? workloads.back().zqcMicros : 0;
+  std::printf("%-22s %14s %14s %8s %8s   (median own CPU time, %d runs each)\n", "work", "zqc", "gcc", "ratio",
+              "/limit", runs);
+  for (const Workload& work : workloads) {
+    std::printf("%-22s %11.0f us %11.0f us %8.2f", work.name, work.zqcMicros, work.gccMicros,
+                work.zqcMicros / work.gccMicros);
+    if (work.againstLimit && haveLimit) std::printf(" %8.2f", work.zqcMicros / limitMicros);
+    std::printf("\n");
   }
 
   for (const char* name : {"hello.c", "hello.o", "prog"}) unlink((dir + "/" + name).c_str());

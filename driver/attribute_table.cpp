@@ -27,18 +27,29 @@ using AttributeSlots = std::array<short, kSlotCount>;  // row + 1; 0 is an empty
 
 constexpr std::size_t hashName(std::string_view name) { return hashText(name) & (kSlotCount - 1); }
 
-// The slot holding the row named `name`, or the empty slot where it would go.
-constexpr std::size_t findSlot(const AttributeSlots& slots, std::string_view name) {
+// The slot holding the row named `name`, or the empty slot where it would go;
+// `named(row, name)` tells whether a row has the name.
+template <typename Named>
+constexpr std::size_t findSlot(const AttributeSlots& slots, std::string_view name, Named named) {
   std::size_t slot = hashName(name);
   for (; slots[slot] != 0; slot = (slot + 1) & (kSlotCount - 1))
-    if (kAttributeNames[slots[slot] - 1].name == name) break;
+    if (named(slots[slot] - 1, name)) break;
   return slot;
+}
+
+constexpr bool listedAs(int row, std::string_view name) { return kAttributeNames[row].name == name; }
+
+// By the names of the table the run reads, so that the list itself is read
+// only while the driver is built and takes no relocations at start-up.
+bool namedInTable(int row, std::string_view name) {
+  const char* rowName = AttributeTable[row].name;
+  return std::strncmp(rowName, name.data(), name.size()) == 0 && rowName[name.size()] == '\0';
 }
 
 constexpr AttributeSlots buildAttributeSlots() {
   AttributeSlots slots{};
   for (int row = 0; row < ATTRIBUTE_COUNT; ++row) {
-    std::size_t slot = findSlot(slots, kAttributeNames[row].name);
+    std::size_t slot = findSlot(slots, kAttributeNames[row].name, listedAs);
     if (slots[slot] == 0) slots[slot] = static_cast<short>(row + 1);
   }
   return slots;
@@ -51,7 +62,7 @@ constexpr AttributeSlots kAttributeSlots = buildAttributeSlots();
 AttributeRows AttributeTable = attributeRows(std::make_index_sequence<ATTRIBUTE_COUNT>());
 
 int findAttribute(const char* name, std::size_t length) {
-  return kAttributeSlots[findSlot(kAttributeSlots, std::string_view(name, length))] - 1;
+  return kAttributeSlots[findSlot(kAttributeSlots, std::string_view(name, length), namedInTable)] - 1;
 }
 
 const char* attributeValue(const char* name) {

@@ -123,15 +123,16 @@ void cleanupAndExit(int status) {
 }
 
 void ensureStandardStreams() {
-  FILE* streams[] = {stdin, stdout, stderr};
-  for (FILE* stream : streams) {
+  for (FILE* stream : {stdin, stdout, stderr}) {
     // A closed standard descriptor gets "/dev/null", so no later file lands on
     // 0, 1 or 2; on a terminal or pipe the extra descriptor is simply kept.
-    // Should even that open fail there is nothing better to do: go on.
-    if (std::fseek(stream, 0, SEEK_CUR) != 0) {
-      int fd = open(NULL_DEVICE, O_WRONLY);
+    // Should even that open fail there is nothing better to do: go on. The
+    // stream has nothing buffered yet, so it repositions exactly when its
+    // descriptor does; asking the stream would give it its buffer now.
+    if (lseek(fileno(stream), 0, SEEK_CUR) < 0) {
       // Only a filled standard descriptor is meant for the steps.
-      if (fd > STDERR_FILENO) (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
+      int fd = open(NULL_DEVICE, O_WRONLY | O_CLOEXEC);
+      if (fd >= 0 && fd <= STDERR_FILENO) (void)fcntl(fd, F_SETFD, 0);
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "messages.h"
+#include "run_locale.h"
 #include "run_state.h"
 #include "support.h"
 
@@ -28,6 +29,13 @@ const char* const kExportCommand = "export";
 // number of its words. Never destroyed: the run may still show a command
 // while it ends.
 std::string& displayLine = *new std::string;
+// Room for a usual command from its first word on, so that the line is not
+// grown again word by word.
+const std::size_t kDisplayRoom = 1024;
+
+void startDisplayLine() {
+  if (displayLine.capacity() < kDisplayRoom) displayLine.reserve(kDisplayRoom);
+}
 
 void appendText(const char* text) { displayLine += text ? text : kNullText; }
 
@@ -42,14 +50,15 @@ void writeDisplayLine(const char* text1, const char* text2) {
 // The run's own array for `environ`, with an index of the names the run has
 // set, so that setting a name again finds its entry at once. A name the run
 // sets for the first time is looked for among the rows taken from `environ`
-// alone: the run sets few names, and the others are never hashed. Where other
-// code has changed the environment through the C library since (a new array,
-// or fewer entries), the array is taken again from `environ` and the index
-// starts anew.
+// alone, and only when one of them has its short key: the run sets few names,
+// and the others are never hashed. Where other code has changed the
+// environment through the C library since (a new array, or fewer entries),
+// the array is taken again from `environ` and the index starts anew.
 char** environmentRows = nullptr;
 std::size_t environmentCount = 0;     // entries before the closing NULL
 std::size_t environmentCapacity = 0;  // rows allocated, the closing NULL's among them
 std::size_t takenCount = 0;           // the first rows, as taken from `environ`
+std::uint64_t takenKeys[4] = {};      // the name keys of the taken rows
 std::uint32_t* environmentSlots = nullptr;  // row + 1; 0 is an empty slot
 std::size_t environmentSlotCount = 0;       // a power of two above twice the names
 std::size_t indexedCount = 0;               // names in the index
@@ -73,8 +82,20 @@ std::size_t findEnvironmentSlot(const char* name, std::size_t length) {
   return slot;
 }
 
+// A key of 8 bits from a text's first four bytes, up to its first "=": a row
+// and a setting of the same name have the same key.
+unsigned nameKey(const char* text) {
+  unsigned key = static_cast<unsigned char>(text[0]);
+  for (int i = 1; i <= 3 && text[i - 1] != '=' && text[i - 1] != '\0'; ++i)
+    key = key * 31 + static_cast<unsigned char>(text[i]);
+  return key & 255;
+}
+
+bool keyTaken(unsigned key) { return (takenKeys[key >> 6] >> (key & 63) & 1) != 0; }
+
 // The first of the taken rows that sets the name, kNotFound when none does.
 std::size_t findTakenRow(const char* name, std::size_t length) {
+  if (!keyTaken(nameKey(name))) return kNotFound;
   for (std::size_t row = 0; row < takenCount; ++row)
     if (setsName(environmentRows[row], name, length)) return row;
   return kNotFound;
@@ -124,6 +145,11 @@ void takeEnvironment() {
   while (environ != nullptr && environ[count] != nullptr) ++count;
   environmentCount = takenCount = count;
   if (environ != environmentRows || environmentRows == nullptr) moveEnvironment(count + kEnvironmentRoom);
+  std::memset(takenKeys, 0, sizeof takenKeys);
+  for (std::size_t row = 0; row < count; ++row) {
+    unsigned key = nameKey(environmentRows[row]);
+    takenKeys[key >> 6] |= std::uint64_t{1} << (key & 63);
+  }
   std::free(environmentSlots);
   startIndex(kFirstSlotCount);
 }
@@ -155,7 +181,19 @@ void putSetting(char* setting) {
   if (2 * (++indexedCount + 1) > environmentSlotCount) growIndex();
 }
 
+void removeSetting(const char* name) {
+  if (environmentIsOurs()) {
+    std::size_t length = std::strlen(name);
+    bool present = false;
+    for (std::size_t row = 0; row < environmentCount && !present; ++row)
+      present = setsName(environmentRows[row], name, length);
+    if (!present) return;
+  }
+  unsetenv(name);
+}
+
 void showCommandExec(const char* path, char** argv, const char* text1, const char* text2) {
+  startDisplayLine();
   displayLine += kExecDisplayStart;
   appendText(path);
   displayLine += kExecDisplayArguments;
@@ -168,6 +206,7 @@ void showCommandExec(const char* path, char** argv, const char* text1, const cha
 }
 
 void showCommandShell(const char* path, char** argv, const char* text1, const char* text2) {
+  startDisplayLine();
   appendText(path);
   displayLine += ' ';
   for (char** entry = argv && *argv ? argv + 1 : argv; entry && *entry; ++entry) {
@@ -212,7 +251,10 @@ char* quoteArgument(const char* text) {
     // every encoding a locale may have.
     int n = 1;
     if (static_cast<unsigned char>(*p) >= 0x80) {
-      if (!stateReset) mblen(nullptr, 0);
+      if (!stateReset) {
+        useLocale();
+        mblen(nullptr, 0);
+      }
       stateReset = true;
       n = mblen(p, end - p);
     }
@@ -234,5 +276,6 @@ char* quoteArgument(const char* text) {
 
 const char* systemErrorText(int error) {
   if (!strerrordesc_np(error)) return getMessageText(MSG_UNKNOWN_ERROR);
+  useLocale();
   return std::strerror(error);
 }

@@ -15,6 +15,8 @@ void exportVariable(const char* value, const char* name, int show);
 // Puts a "name=value" text of the run's own into the environment (putenv
 // keeps the text itself); ends the run when there is no room.
 void putSetting(char* setting);
+// unsetenv of the name, which only a name that is there needs.
+void removeSetting(const char* name);
 // The text in double quotes, with a backslash before '"', '\', '$' and '`'.
 char* quoteArgument(const char* text);
 // strerror of errno, or message 26's text beyond the system's error texts.

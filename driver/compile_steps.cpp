@@ -1,6 +1,7 @@
 // The source compile steps.
 #include "compile_steps.h"
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -60,7 +61,7 @@ const int kObjectLinkFailed = 255;
 const int kListLineSize = 1025;
 
 void addJoined(const char* option, const char* value) {
-  addStepWord((std::string(option) + (value ? value : "")).c_str());
+  appendToOptionList(PROG_STEP, joinTexts({option, value ? value : ""}));
 }
 
 // The front-end options; a registry recompile leaves out its "-qinclude" ones.
@@ -215,9 +216,12 @@ std::vector<std::string> readObjectList(FILE* list, bool wholeLinesOnly = false)
 }
 
 // The list is read through a copy of its registered descriptor, which stays
-// open; the copy is closed in the nested driver and "/bin/mv".
+// open; the copy is closed in the nested driver and "/bin/mv". An empty list,
+// which names nothing, is not opened.
 FILE* openObjectList(const TempFileRecord* record) {
   if (record->fd < 0) return nullptr;
+  struct stat status;
+  if (fstat(record->fd, &status) == 0 && status.st_size == 0) return nullptr;
   int fd = fcntl(record->fd, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return nullptr;
   FILE* list = fdopen(fd, "r");
@@ -351,7 +355,7 @@ void linkAsmObjectFiles(char* listFile, char* source, int compileStatus) {
   const TempFileRecord* record = listFile ? findTempFileRecord(listFile) : nullptr;
   if (record == nullptr) return;
   FILE* list = openObjectList(record);
-  // A list that cannot be read names nothing to link.
+  // A list that is empty or cannot be read names nothing to link.
   if (list == nullptr) {
     removeFile(listFile);
     return;

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "interrupt_waits.h"
 #include "messages.h"
 #include "pre_scan.h"
+#include "run_locale.h"
 #include "support.h"
 #include "install_paths.h"
 
@@ -53,8 +53,9 @@ struct FileBytes {
   std::size_t size;
 };
 
-// Reads the whole file; the failures end the run with the configuration's statuses.
-static FileBytes readWholeFile(const char* path, bool systemFile) {
+// Reads the whole file after `before` bytes of room, with `after` bytes of
+// room behind it; the failures end the run with the configuration's statuses.
+static FileBytes readWholeFile(const char* path, bool systemFile, std::size_t before, std::size_t after) {
   int fd = openInterruptibly(path, O_RDONLY);
   if (fd < 0) {
     printMessage(MSG_CONFIG_MISSING, SEV_SEVERE, path);
@@ -69,7 +70,8 @@ static FileBytes readWholeFile(const char* path, bool systemFile) {
   }
   if (!systemFile && path[0] != '/') printMessage(MSG_USER_CONFIG_RELATIVE, SEV_WARNING, path);
   std::size_t size = static_cast<std::size_t>(status.st_size);
-  char* data = static_cast<char*>(xmalloc(size + 1));
+  char* block = static_cast<char*>(xmalloc(before + size + after));
+  char* data = block + before;
   std::size_t got = 0;
   while (got < size) {
     ssize_t n = readInterruptibly(fd, data + got, size - got);
@@ -81,37 +83,39 @@ static FileBytes readWholeFile(const char* path, bool systemFile) {
     printMessage(MSG_CONFIG_SHORT_READ, SEV_SEVERE, path);
     cleanupAndExit(253);
   }
-  return {data, size};
+  return {block, size};
 }
 
 void readConfigurationText() {
-  FileBytes system = readWholeFile(configFilePath, true);
+  // "\n" [user bytes "\n\n"] system bytes "\n\n" NUL. Without a user file
+  // the system file is read into its place in the text.
+  FileBytes system = readWholeFile(configFilePath, true, 1, 3);
   FileBytes user = {nullptr, 0};
   const char* userPath = std::getenv(UserConfigVariable);
   if (userPath != nullptr && userPath[0] != '\0') {
     userConfigFilePath = xstrdup(userPath);
-    user = readWholeFile(userConfigFilePath, false);
+    user = readWholeFile(userConfigFilePath, false, 0, 0);
   }
 
-  // "\n" [user bytes "\n\n"] system bytes "\n\n" NUL
-  std::size_t total = 1 + (user.data ? user.size + 2 : 0) + system.size + 2 + 1;
-  char* text = static_cast<char*>(xmalloc(total));
-  char* p = text;
-  *p++ = '\n';
+  char* text = system.data;
+  char* p = text + 1;
   if (user.data != nullptr) {
+    text = static_cast<char*>(xmalloc(1 + user.size + 2 + system.size + 3));
+    p = text + 1;
     std::memcpy(p, user.data, user.size);
     p += user.size;
     *p++ = '\n';
     *p++ = '\n';
+    std::memcpy(p, system.data + 1, system.size);
+    std::free(system.data);
+    std::free(user.data);
   }
+  text[0] = '\n';
   systemPartStart = p - 1;
-  std::memcpy(p, system.data, system.size);
   p += system.size;
   *p++ = '\n';
   *p++ = '\n';
   *p = '\0';
-  std::free(system.data);
-  std::free(user.data);
   configText = text;
   configTextEnd = p;
 }
@@ -126,16 +130,11 @@ struct NameCharacterTable {
 };
 static constexpr NameCharacterTable AsciiNames;
 
-// As isalnum and isspace of the locale, which only decide beyond ASCII.
-static bool isTextSpace(char c) {
-  unsigned char u = static_cast<unsigned char>(c);
-  if (u < 0x80) return u == ' ' || (u >= '\t' && u <= '\r');
-  return std::isspace(u) != 0;
-}
+static bool isTextSpace(char c) { return isSpaceByte(static_cast<unsigned char>(c)); }
 
 static bool isNameCharacter(char c) {
   unsigned char u = static_cast<unsigned char>(c);
-  return u < 0x80 ? AsciiNames.isName[u] : std::isalnum(u) != 0;
+  return u < 0x80 ? AsciiNames.isName[u] : isAlnumByte(u);
 }
 
 static bool isLineSpace(char c) { return c != '\n' && isTextSpace(c); }
@@ -306,6 +305,7 @@ StanzaNode* resolveStanzaChain(const char* name) {
       cleanupAndExit(40);
     }
     StanzaScan* scan = new StanzaScan;
+    scan->occurrences.reserve(32);   // a stanza sets a few dozen attributes
     char* end = scanStanza(start, scan);
     if (end == nullptr) {
       printMessage(MSG_STANZA_NOT_ENDED, SEV_SEVERE, configFilePath, name);

@@ -12,6 +12,7 @@
 #include "messages.h"
 #include "programs.h"
 #include "q_options.h"
+#include "run_locale.h"
 #include "run_step.h"
 
 const char productLine[] = "Velmor ZQ C/C++ for Linux, V12.1 (ZQ-1201-C, ZQ-1201-P)";
@@ -89,6 +90,7 @@ bool showFromSearchPath(const char* searchPath, const std::string& locale, const
 }
 
 bool showPair(const char* name, const char* path) {
+  useLocale();
   const char* current = std::setlocale(LC_MESSAGES, nullptr);
   std::string locale = current ? current : "";
   if ((locale == "C" || locale == "C@lft") && readable(path)) {

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include "option_framework.h"
 #include "programs.h"
 #include "q_options.h"
+#include "run_locale.h"
 #include "run_state.h"
 #include "run_step.h"
 #include "support.h"
@@ -357,12 +357,13 @@ int listFileNeedsIpaLink(const char* path) {
   int answer = 0;
   while (!answer && std::fgets(line, sizeof line, file) != nullptr) {
     std::size_t length = std::strlen(line);
-    while (length > 0 && std::isspace(static_cast<unsigned char>(line[length - 1])))
+    while (length > 0 && isSpaceByte(static_cast<unsigned char>(line[length - 1])))
       line[--length] = '\0';
     const char* pattern = line;
     while (*pattern == ' ' || *pattern == '\t') ++pattern;
     if (*pattern == '\0') continue;
     glob_t matches;
+    useLocale();
     int result = glob(pattern, 0, nullptr, &matches);
     if (result == GLOB_NOSPACE) {
       std::fclose(file);

@@ -1,6 +1,5 @@
 // The listing-report objects.
 #include "listing_reports.h"
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include "interrupt_waits.h"
 #include "messages.h"
 #include "option_framework.h"
+#include "run_locale.h"
 #include "support.h"
 
 using VelmorCompilers::Listers::TransformationReport;
@@ -124,7 +124,7 @@ std::string reportCommandLine(DriverCommandLineProcessor& processor, const std::
   std::string line = wordsWithBlanks(words, count);
   freeStringArray(&words, count);
   line += kOptionPrefix;
-  for (char c : allOptions) line += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char c : allOptions) line += lowerByte(static_cast<unsigned char>(c));
   return line;
 }
 

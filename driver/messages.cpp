@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "cleanup.h"
+#include "run_locale.h"
 #include "run_state.h"
 #include "support.h"
 #include "install_paths.h"
@@ -48,6 +49,9 @@ char formatBuffer[MESSAGE_BUFFER_SIZE];
 
 void openMessageCatalogs() {
   catalogsOpened = true;
+  // Before the fall-back language goes into the environment, which the
+  // locale is read from.
+  useLocale();
   catalogs[0] = catopen(CATALOG_NAME, 0);
   if (catalogs[0] == (nl_catd)-1) {
     putenv(fallbackLanguage);
@@ -135,7 +139,7 @@ std::size_t idTokenLength(const char* text) {
   for (;;) {
     int length = mblen(p, MB_CUR_MAX);
     if (length <= 0) break;
-    if (length == 1 && std::isspace(static_cast<unsigned char>(*p))) break;
+    if (length == 1 && isSpaceByte(static_cast<unsigned char>(*p))) break;
     p += length;
   }
   return static_cast<std::size_t>(p - text);

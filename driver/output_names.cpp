@@ -1,6 +1,5 @@
 // Output names and listing files.
 #include "output_names.h"
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
@@ -71,20 +70,18 @@ char* outputName(const char* source, const char* suffix, bool outputApplies) {
 // Pieces that no step will write are only named, as their base is.
 void preparePiece(int piece, bool namedOnly) {
   if (listingPieces[piece] != nullptr) return;
-  char* name = xstrdup(std::string(listingBase) + kPieceLetters[piece] + "." + kListingSuffix);
+  char* name = joinTexts({listingBase, kPieceLetters[piece], ".", kListingSuffix});
   checkNameLength(name);
   if (namedOnly) {
     registerTempFile(-1, name);
     listingPieces[piece] = name;
     return;
   }
-  int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-  if (fd < 0) {
+  if (!createRegisteredFile(name)) {
     std::free(name);
     printMessage(MSG_TEMP_FILE, SEV_SEVERE);
     cleanupAndExit(253);
   }
-  registerTempFile(fd, name);
   listingPieces[piece] = name;
 }
 

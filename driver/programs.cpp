@@ -82,20 +82,16 @@ int prefixDisabled = 0;
 
 // Called once by main; a second call (a test's reset) starts the lists over
 // without keeping the old arrays.
+// A list gets its first block with its first entry: most of them stay empty
+// in a run, and every reader goes by the count.
 void initializeOptionLists() {
   for (OptionList& list : optionLists) {
     std::free(list.items);
-    list.items = static_cast<char**>(xmalloc(OPTION_BLOCK * sizeof(char*)));
-    list.items[0] = nullptr;
-    list.count = 0;
-    list.capacity = 1;
+    list = OptionList{};
   }
   for (FileList& list : fileLists) {
     std::free(list.items);
-    list.items = static_cast<char**>(xmalloc(FILE_BLOCK * sizeof(char*)));
-    list.items[0] = nullptr;
-    list.count = 0;
-    list.capacity = 1;
+    list = FileList{};
   }
   for (int i = 0; i < PROGRAM_COUNT; ++i) programLetters[i] = ProgramTable[i].letter;
   programLetters[PROGRAM_COUNT] = '\0';

@@ -34,7 +34,7 @@ extern char programLetters[PROGRAM_COUNT + 1];
 struct OptionList {
   int count;
   int capacity;   // in blocks of 64 entries
-  char** items;   // count entries, then NULL
+  char** items;   // count entries, then NULL; NULL until the first entry
 };
 extern OptionList optionLists[PROGRAM_COUNT];
 
@@ -52,7 +52,7 @@ enum SourceKind {
 struct FileList {
   int count;
   int capacity;   // in blocks of 16 entries
-  char** items;
+  char** items;   // NULL until the first entry
 };
 extern FileList fileLists[SOURCE_KIND_COUNT];
 extern unsigned optionDerivedCount[SOURCE_KIND_COUNT];

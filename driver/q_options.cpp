@@ -2,10 +2,8 @@
 // every other -q option to the option lists of the steps.
 #include "q_options.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "cleanup.h"
 #include "command_display.h"
@@ -16,6 +14,7 @@
 #include "optimization.h"
 #include "pre_scan.h"
 #include "programs.h"
+#include "run_locale.h"
 #include "run_state.h"
 #include "support.h"
 #include "temp_files.h"
@@ -165,13 +164,18 @@ void addWord(int list, const char* word) { appendToOptionList(list, const_cast<c
 void lowerCaseName(char* t, int n) {
   if (n < 2 || std::strchr(":+-", t[1]) != nullptr) return;
   for (int i = 1; i < n && t[i] != '\0' && std::strchr("=:+-", t[i]) == nullptr; ++i)
-    t[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(t[i])));
+    t[i] = lowerByte(static_cast<unsigned char>(t[i]));
 }
 
-// A non-empty prefix of "auto", in any case.
+const char kAutoValue[] = "auto";
+
+// A non-empty prefix of "auto", in any case (as strncasecmp compares it).
 bool isAutoValue(const char* value) {
   std::size_t length = std::strlen(value);
-  return length >= 1 && length <= 4 && strncasecmp(value, "auto", length) == 0;
+  if (length < 1 || length > 4) return false;
+  for (std::size_t i = 0; i < length; ++i)
+    if (lowerByte(static_cast<unsigned char>(value[i])) != kAutoValue[i]) return false;
+  return true;
 }
 
 // The automatic -qarch=, -qtune= and -qcache= values; true when consumed.
@@ -469,7 +473,7 @@ bool passToIpaLinkStep(const char* optionText, int length) {
   char copy[41];
   int count = 0;
   while (count < length && count < 40 && optionText[count] != '\0') {
-    copy[count] = static_cast<char>(std::tolower(static_cast<unsigned char>(optionText[count])));
+    copy[count] = lowerByte(static_cast<unsigned char>(optionText[count]));
     ++count;
   }
   copy[count] = '\0';
@@ -603,7 +607,7 @@ void handleQOption(int row, int length) {
   // word passed on carries it.
   if (beginsWith(t, "qarch=")) {
     for (char* c = t + 6; *c != '\0'; ++c)
-      *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+      *c = lowerByte(static_cast<unsigned char>(*c));
     if (equals(t + 6, "ppcm2")) {
       addWord(PROG_DISASSEMBLER, kWordDisArch);
       appendToOptionList(PROG_DISASSEMBLER, mapArchForDisassembler(t + 6));

@@ -65,11 +65,11 @@ void exportStepDisplay() {
   if (verboseRun)
     exportVariable(shellDisplay ? "shell" : "exec", kStepDisplayVariable, 0);
   else
-    unsetenv(kStepDisplayVariable);
+    removeSetting(kStepDisplayVariable);
 }
 
 void exportConfigurationChoice() {
-  exportVariable(xstrdup(std::string(configFilePath) + ":" + stanzaName), "ZQ_CONFIG", 1);
+  exportVariable(joinTexts({configFilePath, ":", stanzaName}), "ZQ_CONFIG", 1);
   if (userConfigFilePath != nullptr) exportVariable(userConfigFilePath, "ZQC_USR_CONFIG", 1);
 }
 

@@ -4,9 +4,6 @@
 #include "option_framework.h"
 
 void startUp(int argc, char** argv);
-// The locale of the environment, for the categories the driver reads; when
-// the environment names different locales for different categories, for all.
-void setLocaleFromEnvironment();
 void readAndCheckConfiguration();
 // Reads the configuration and applies the stanza `stanzaName`: its options
 // pass through the framework, then the attributes and the options take effect.

@@ -85,6 +85,19 @@ char* xstrdup(const char* text) {
   return copy;
 }
 
+char* joinTexts(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 1;
+  for (std::string_view part : parts) size += part.size();
+  char* joined = static_cast<char*>(xmalloc(size));
+  char* end = joined;
+  for (std::string_view part : parts) {
+    std::memcpy(end, part.data(), part.size());
+    end += part.size();
+  }
+  *end = '\0';
+  return joined;
+}
+
 char* appendWord(char* text, const char* word) {
   std::size_t length = std::strlen(text);
   std::size_t wordLength = std::strlen(word);
@@ -134,13 +147,10 @@ const char* baseName(const char* path) {
 }
 
 char* replaceSuffix(const char* path, const char* suffix) {
-  std::string name = baseName(path);
-  std::string::size_type dot = name.rfind('.');
-  if (dot == std::string::npos)
-    name += '.';
-  else
-    name.erase(dot + 1);
-  return xstrdup(name + suffix);
+  std::string_view name = baseName(path);
+  std::string_view::size_type dot = name.rfind('.');
+  if (dot == std::string_view::npos) return joinTexts({name, ".", suffix});
+  return joinTexts({name.substr(0, dot + 1), suffix});
 }
 
 std::string directoryPrefix(const char* directory) {

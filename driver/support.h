@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,8 @@ char* replaceSuffix(const char* path, const char* suffix);
 std::string directoryPrefix(const char* directory);
 // The words, each with a blank behind it.
 std::string wordsWithBlanks(char* const* words, int count);
+// A new string of the parts one after another.
+char* joinTexts(std::initializer_list<std::string_view> parts);
 
 // The FNV-1a hash of a text: the driver's open-addressing tables use it, one
 // of them built when the driver is built.

@@ -47,8 +47,10 @@ bool directoryChecked = false;
 void chooseTempDirectory() {
   tempDirectoryChosen = true;
   const char* value = std::getenv("TMPDIR");
-  if (value != nullptr && isDirectory(value) && access(value, R_OK | W_OK | X_OK) == 0)
+  if (value != nullptr && isDirectory(value) && access(value, R_OK | W_OK | X_OK) == 0) {
     tempDirectory = xstrdup(value);
+    directoryChecked = true;  // its write and search permission were just asked
+  }
 }
 
 const char* chosenTempDirectory() {
@@ -64,10 +66,7 @@ const char* chosenTempDirectory() {
 // The template "directory/prefixXXXXXX" in a buffer of exactly its size.
 char* tempNameTemplate(const char* prefix) {
   const char* directory = chosenTempDirectory();
-  std::size_t size = std::strlen(directory) + 1 + std::strlen(prefix) + sizeof TEMP_NAME_SUFFIX;
-  char* name = static_cast<char*>(xmalloc(size));
-  std::snprintf(name, size, "%s/%s%s", directory, prefix, TEMP_NAME_SUFFIX);
-  return name;
+  return joinTexts({directory, "/", prefix, TEMP_NAME_SUFFIX});
 }
 
 // The six letters at the end of a name made from tempNameTemplate.
@@ -88,6 +87,18 @@ void drawNameLetters(char* name) {
   }
 }
 
+// A record for a descriptor already closed on exec, or -1.
+void addTempFileRecord(int fd, const char* name) {
+  if (findTempFileRecord(name) != nullptr) return;
+  TempFileRecord* record = static_cast<TempFileRecord*>(xmalloc(sizeof(TempFileRecord)));
+  record->fd = fd;
+  record->name = xstrdup(name);
+  record->next = tempFileRegistry;
+  record->prev = nullptr;
+  if (tempFileRegistry != nullptr) tempFileRegistry->prev = record;
+  tempFileRegistry = record;
+}
+
 }  // namespace
 
 bool temporariesNamedOnly() { return dryRun && !keepTemporaries; }
@@ -100,9 +111,9 @@ char* createTempFile(const char* prefix) {
   char* name = tempNameTemplate(prefix);
   for (int attempt = 0; attempt < TEMP_FILE_ATTEMPTS; ++attempt) {
     std::memset(drawnLetters(name), 'X', DRAWN_LETTER_COUNT);
-    int fd = mkstemp(name);
+    int fd = mkostemp(name, O_CLOEXEC);
     if (fd >= 0) {
-      registerTempFile(fd, name);
+      addTempFileRecord(fd, name);
       return name;
     }
   }
@@ -119,16 +130,13 @@ char* nameTempFile(const char* prefix) {
       tempFileFailed();
     }
   }
-  struct stat status;
-  for (int attempt = 0; attempt < TEMP_FILE_ATTEMPTS; ++attempt) {
+  // Nothing is looked up under the name: no file is ever made under it but
+  // with O_EXCL, which refuses one that exists.
+  do
     drawNameLetters(name);
-    if (lstat(name, &status) != 0 && errno == ENOENT) {
-      registerTempFile(-1, name);
-      return name;
-    }
-  }
-  std::free(name);
-  tempFileFailed();
+  while (findTempFileRecord(name) != nullptr);
+  addTempFileRecord(-1, name);
+  return name;
 }
 
 void makeNamedTempFile(char* name) {
@@ -158,18 +166,18 @@ bool isNamedOnly(const char* name) {
   return record != nullptr && record->fd < 0;
 }
 
+bool createRegisteredFile(const char* name) {
+  int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  addTempFileRecord(fd, name);
+  return true;
+}
+
 void registerTempFile(int fd, const char* name) {
   // The descriptor is the driver's alone: no step program may inherit it.
   // fcntl fails only on a descriptor that is not open, which cannot leak.
   if (fd >= 0) (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
-  if (findTempFileRecord(name) != nullptr) return;
-  TempFileRecord* record = static_cast<TempFileRecord*>(xmalloc(sizeof(TempFileRecord)));
-  record->fd = fd;
-  record->name = xstrdup(name);
-  record->next = tempFileRegistry;
-  record->prev = nullptr;
-  if (tempFileRegistry != nullptr) tempFileRegistry->prev = record;
-  tempFileRegistry = record;
+  addTempFileRecord(fd, name);
 }
 
 TempFileRecord* findTempFileRecord(const char* name) {

@@ -18,9 +18,9 @@ extern int keepTemporaries;
 char* makeTempFile(const char* prefix);
 // Always the file, for a temporary the driver writes itself.
 char* createTempFile(const char* prefix);
-// A registered name, as mkstemp would choose it, without its file (the
+// A registered name, drawn as mkstemp would draw it, without its file (the
 // record's fd is -1); makeNamedTempFile makes the file, drawing a new name
-// in place when the name was taken since.
+// in place when one of that name exists.
 char* nameTempFile(const char* prefix);
 void makeNamedTempFile(char* name);
 bool isNamedOnly(const char* name);
@@ -29,6 +29,11 @@ bool temporariesNamedOnly();
 // runs and nothing is kept (-# without -qkeeptmp). Called before their names
 // are first given to a step, and nothing shows them before.
 void makeIntermediateFiles();
+// The new empty file `name` (never one that exists, nor through a link),
+// registered; false when it cannot be made.
+bool createRegisteredFile(const char* name);
+// Registers an open descriptor (closed on exec from now on) or -1; a name
+// already registered keeps its record.
 void registerTempFile(int fd, const char* name);
 TempFileRecord* findTempFileRecord(const char* name);
 void releaseTempFileRecord(const char* name);

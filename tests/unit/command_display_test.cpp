@@ -17,7 +17,8 @@
 
 namespace {
 
-enum Action { PUT_SETTING, LIBC_PUTENV, LIBC_SETENV, LIBC_UNSETENV, PUT_MANY };
+// REMOVE: removeSetting where the settings are the run's, unsetenv where they are putenv's.
+enum Action { PUT_SETTING, LIBC_PUTENV, LIBC_SETENV, LIBC_UNSETENV, PUT_MANY, REMOVE };
 
 struct Step {
   Action action;
@@ -54,6 +55,16 @@ const Step kRepeatedSteps[] = {
     {PUT_SETTING, "A=third", nullptr},
 };
 
+// Names removed: one set, one set and then removed by the C library, one only
+// inherited (twice), one never there.
+const Step kRemovalSteps[] = {
+    {PUT_SETTING, "D=added", nullptr}, {REMOVE, "D", nullptr},       {REMOVE, "ZZ", nullptr},
+    {PUT_SETTING, "E=ours", nullptr},  {LIBC_UNSETENV, "E", nullptr}, {REMOVE, "E", nullptr},
+    {REMOVE, "A", nullptr},            {PUT_SETTING, "A=back", nullptr}, {REMOVE, "NOEQ", nullptr},
+};
+
+void putWithLibc(char* setting);
+
 // The steps on a fresh copy of the starting environment, settings put by
 // `put`; the texts live as long as the process.
 template <std::size_t StepCount = std::size(kSteps)>
@@ -71,6 +82,12 @@ std::vector<std::string> applySteps(void (*put)(char*), std::deque<std::string>&
       case LIBC_PUTENV: putenv(keep(step.text)); break;
       case LIBC_SETENV: setenv(step.text, step.value, 1); break;
       case LIBC_UNSETENV: unsetenv(step.text); break;
+      case REMOVE:
+        if (put == putWithLibc)
+          unsetenv(step.text);
+        else
+          removeSetting(step.text);
+        break;
       case PUT_MANY:
         for (int i = 0; i < 200; ++i)
           put(keep(std::string(step.text) + std::to_string(i) + "=" + std::to_string(i)));
@@ -92,6 +109,16 @@ TEST(PutSetting, MakesTheEnvironmentPutenvWouldMake) {
               for (const std::string& entry : made) std::fprintf(stderr, "made %s\n", entry.c_str());
               for (const std::string& entry : expected) std::fprintf(stderr, "expected %s\n", entry.c_str());
               return 1;
+            }),
+            0);
+}
+
+TEST(PutSetting, RemovingANameLeavesTheEnvironmentUnsetenvLeaves) {
+  EXPECT_EQ(runInChild([] {
+              std::deque<std::string> texts;
+              std::vector<std::string> expected = applySteps(putWithLibc, texts, kRemovalSteps);
+              std::vector<std::string> made = applySteps(putSetting, texts, kRemovalSteps);
+              return made == expected ? 0 : 1;
             }),
             0);
 }

@@ -9,6 +9,7 @@
 #include "invocation.h"
 #include "programs.h"
 #include "request.h"
+#include "run_locale.h"
 #include "run_state.h"
 #include "start_up.h"
 

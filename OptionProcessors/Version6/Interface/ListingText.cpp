@@ -1,5 +1,5 @@
 #include "ListingText.h"
-#include <cctype>
+#include "run_locale.h"
 
 namespace VelmorCompilers { namespace OptionProcessors { namespace Version6 {
 
@@ -8,7 +8,7 @@ std::string inCase(const std::string& text, bool lower) {
   std::string result = text;
   for (char& c : result) {
     unsigned char u = static_cast<unsigned char>(c);
-    c = static_cast<char>(lower ? std::tolower(u) : std::toupper(u));
+    c = lower ? lowerByte(u) : upperByte(u);
   }
   return result;
 }

@@ -1,5 +1,5 @@
 #include "StringListOption.h"
-#include <cctype>
+#include "run_locale.h"
 
 namespace VelmorCompilers { namespace OptionProcessors { namespace Version6 {
 
@@ -33,8 +33,8 @@ std::string finishValueText(const std::string& stripped, std::uint32_t caseMode)
   for (std::size_t i = 0; i < stripped.size(); ++i) {
     if (stripped[i] == '\\' && ++i == stripped.size()) break;
     char c = stripped[i];
-    if (caseMode == ValueCaseUpper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (caseMode == ValueCaseLower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (caseMode == ValueCaseUpper) c = upperByte(static_cast<unsigned char>(c));
+    if (caseMode == ValueCaseLower) c = lowerByte(static_cast<unsigned char>(c));
     value += c;
   }
   return value;
