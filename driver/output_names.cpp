@@ -1,5 +1,6 @@
 // Output names and listing files.
 #include "output_names.h"
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
