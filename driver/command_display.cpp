@@ -159,7 +159,7 @@ void takeEnvironment() {
 char* settingRoom(std::size_t size) {
   static char* next = nullptr;
   static std::size_t left = 0;
-  const std::size_t kBlockSize = 4096;
+  const std::size_t kBlockSize = 1024;  // a small block: few fresh pages touched
   if (size > left) {
     left = size > kBlockSize ? size : kBlockSize;
     next = static_cast<char*>(xmalloc(left));
