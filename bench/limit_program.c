@@ -1,9 +1,11 @@
 /* What the driver's real compile cannot do without, and nothing more: makes
    four temporaries in TMPDIR and removes them, and starts two steps of a
    trivial program with posix_spawn, waiting for each. Linked as the driver
-   is; its own CPU time is the limit row of real_compile_bench.
+   is; its own CPU time is the limit row of real_compile_bench. Given the
+   step's arguments, the same with a real step, whose run leaves the caches
+   cold for what the program does after it.
 
-     limit_program STEP-PROGRAM */
+     limit_program STEP-PROGRAM [ARGUMENT...] */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,8 +20,8 @@ extern char** environ;
 enum { kTemporaries = 4, kSteps = 2 };
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s STEP-PROGRAM\n", argv[0]);
+  if (argc < 2) {
+    fprintf(stderr, "usage: %s STEP-PROGRAM [ARGUMENT...]\n", argv[0]);
     return 2;
   }
   const char* directory = getenv("TMPDIR");
@@ -35,10 +37,9 @@ int main(int argc, char** argv) {
     }
   }
   for (int i = 0; i < kSteps; ++i) {
-    char* stepArgv[] = {argv[1], NULL};
     pid_t pid;
     int status;
-    if (posix_spawn(&pid, argv[1], NULL, NULL, stepArgv, environ) != 0 || waitpid(pid, &status, 0) != pid ||
+    if (posix_spawn(&pid, argv[1], NULL, NULL, argv + 1, environ) != 0 || waitpid(pid, &status, 0) != pid ||
         !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       fprintf(stderr, "%s: the step %s did not succeed\n", argv[0], argv[1]);
       return 1;

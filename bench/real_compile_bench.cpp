@@ -10,6 +10,9 @@
 // program making and removing four temporaries in TMPDIR and starting two
 // steps of the empty program with posix_spawn, what a real compile cannot do
 // without. The compile and the link are also given as ratios to the limit.
+// A last row runs the limit with the cross gcc compile of hello.c as its two
+// steps: what a real step's run costs the process that waits for it, its
+// caches and TLB cold afterwards, the machine's cost and not the driver's.
 //
 //   real_compile_bench [--zqc PATH] [--config PATH] [--gcc PATH] [--runs N]
 //
@@ -175,6 +178,8 @@ int main(int argc, char** argv) {
   bool haveLimit = haveEmpty && access(limitProgram.c_str(), X_OK) == 0;
   if (haveEmpty) workloads.push_back({"floor: empty program", {emptyProgram}, compile, false, 0, 0});
   if (haveLimit) workloads.push_back({"limit", {limitProgram, emptyProgram}, compile, false, 0, 0});
+  if (haveLimit)
+    workloads.push_back({"limit, gcc steps", {limitProgram, gcc, "-c", "hello.c"}, compile, false, 0, 0});
 
   for (Workload& work : workloads) {
     ownCpuNanoseconds(work.zqc, dir);
@@ -187,7 +192,7 @@ int main(int argc, char** argv) {
     work.zqcMicros = medianMicroseconds(zqcTimes);
     work.gccMicros = medianMicroseconds(gccTimes);
   }
-  double limitMicros = haveLimit ? workloads.back().zqcMicros : 0;
+  double limitMicros = haveLimit ? workloads[workloads.size() - 2].zqcMicros : 0;
   std::printf("%-22s %14s %14s %8s %8s   (median own CPU time, %d runs each)\n", "work", "zqc", "gcc", "ratio",
               "/limit", runs);
   for (const Workload& work : workloads) {

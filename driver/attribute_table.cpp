@@ -12,12 +12,35 @@ namespace {
 
 using AttributeRows = std::array<ConfigAttribute, ATTRIBUTE_COUNT + 1>;
 
-// A row for each name, no value gathered yet, then the row with a NULL name.
-template <std::size_t... Row>
-constexpr AttributeRows attributeRows(std::index_sequence<Row...>) {
-  return {{{kAttributeNames[Row].name.data(), nullptr, nullptr, kAttributeNames[Row].listFlag}...,
-           {nullptr, nullptr, nullptr, 0}}};
+// The names in one block, each ended by a NUL, where each begins, and their
+// list flags. The
+// rows point into it from code run before main: a table of pointers built by
+// the compiler would be relocated row by row at start-up.
+constexpr std::size_t nameBlockSize() {
+  std::size_t size = 0;
+  for (const AttributeName& entry : kAttributeNames) size += entry.name.size() + 1;
+  return size;
 }
+
+struct NameBlock {
+  char text[nameBlockSize()];
+  unsigned short start[ATTRIBUTE_COUNT];
+  unsigned char listFlag[ATTRIBUTE_COUNT];
+};
+
+constexpr NameBlock buildNameBlock() {
+  NameBlock block{};
+  std::size_t at = 0;
+  for (int row = 0; row < ATTRIBUTE_COUNT; ++row) {
+    block.start[row] = static_cast<unsigned short>(at);
+    block.listFlag[row] = static_cast<unsigned char>(kAttributeNames[row].listFlag);
+    for (char c : kAttributeNames[row].name) block.text[at++] = c;
+    block.text[at++] = '\0';
+  }
+  return block;
+}
+
+constexpr NameBlock kNameBlock = buildNameBlock();
 
 // Open addressing over four times the rows, built at compile time from the
 // names: one array of row numbers.
@@ -40,7 +63,7 @@ constexpr std::size_t findSlot(const AttributeSlots& slots, std::string_view nam
 constexpr bool listedAs(int row, std::string_view name) { return kAttributeNames[row].name == name; }
 
 // By the names of the table the run reads, so that the list itself is read
-// only while the driver is built and takes no relocations at start-up.
+// only while the driver is built.
 bool namedInTable(int row, std::string_view name) {
   const char* rowName = AttributeTable[row].name;
   return std::strncmp(rowName, name.data(), name.size()) == 0 && rowName[name.size()] == '\0';
@@ -59,7 +82,25 @@ constexpr AttributeSlots kAttributeSlots = buildAttributeSlots();
 
 }  // namespace
 
-AttributeRows AttributeTable = attributeRows(std::make_index_sequence<ATTRIBUTE_COUNT>());
+// A row for each name, no value gathered yet, then the row with a NULL name.
+AttributeRows AttributeTable;
+
+namespace {
+
+const bool attributeNamesSet = [] {
+  const char* text = kNameBlock.text;
+  // Hidden from the optimizer, which would otherwise fold the rows back into
+  // a table of pointers.
+  asm("" : "+r"(text));
+  for (int row = 0; row < ATTRIBUTE_COUNT; ++row) {
+    AttributeTable[row].name = text + kNameBlock.start[row];
+    AttributeTable[row].listFlag = kNameBlock.listFlag[row];
+  }
+  return true;
+}();
+
+}  // namespace
+
 
 int findAttribute(const char* name, std::size_t length) {
   return kAttributeSlots[findSlot(kAttributeSlots, std::string_view(name, length), namedInTable)] - 1;

@@ -154,6 +154,22 @@ void takeEnvironment() {
   startIndex(kFirstSlotCount);
 }
 
+// Room for the settings the run exports: they stay in the environment until
+// the run ends, so they are cut from blocks instead of allocated one by one.
+char* settingRoom(std::size_t size) {
+  static char* next = nullptr;
+  static std::size_t left = 0;
+  const std::size_t kBlockSize = 1024;  // a small block: few fresh pages touched
+  if (size > left) {
+    left = size > kBlockSize ? size : kBlockSize;
+    next = static_cast<char*>(xmalloc(left));
+  }
+  char* room = next;
+  next += size;
+  left -= size;
+  return room;
+}
+
 }  // namespace
 
 void putSetting(char* setting) {
@@ -226,7 +242,7 @@ void showCommandShell(const char* path, char** argv, const char* text1, const ch
 
 void exportVariable(const char* value, const char* name, int show) {
   std::size_t nameLength = std::strlen(name), valueLength = std::strlen(value);
-  char* setting = static_cast<char*>(xmalloc(nameLength + valueLength + 2));
+  char* setting = settingRoom(nameLength + valueLength + 2);
   std::memcpy(setting, name, nameLength);
   setting[nameLength] = '=';
   std::memcpy(setting + nameLength + 1, value, valueLength + 1);

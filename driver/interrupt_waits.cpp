@@ -66,6 +66,9 @@ OpenInterrupts::~OpenInterrupts() {
 }
 
 int openInterruptibly(const char* path, int flags) {
+  // An open that may not wait (a FIFO without a writer, a device) needs no
+  // interrupts let in.
+  if ((flags & O_NONBLOCK) != 0) return open(path, flags | O_CLOEXEC);
   return interruptibly([&] { return open(path, flags | O_CLOEXEC); });
 }
 

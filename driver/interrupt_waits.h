@@ -62,7 +62,8 @@ auto interruptibly(Call call) -> decltype(call()) {
   }
 }
 
-// open(2) and read(2) of an outside file.
+// open(2) and read(2) of an outside file; an open with O_NONBLOCK does not
+// wait, so it lets no interrupt in.
 int openInterruptibly(const char* path, int flags);
 ssize_t readInterruptibly(int fd, void* buffer, std::size_t length);
 // A stream on a descriptor opened for reading; its reads are interruptible

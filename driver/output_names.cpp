@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -157,13 +158,18 @@ void removeWrittenPiece(const char* name) {
     (void)unlink(name);
 }
 
-void removeListingPieces() {
+namespace {
+
+// `absent`: the pieces that the listing's assembly, just before, found not
+// there at all, which need no second look.
+void removePieces(const bool (&absent)[3]) {
   // The pieces go without any echo; a step may already have removed its piece.
-  for (char*& piece : listingPieces) {
+  for (int i = 0; i < 3; ++i) {
+    char*& piece = listingPieces[i];
     if (piece == nullptr) continue;
     char* name = piece;
     bool named = isNamedOnly(name);
-    removeWrittenPiece(name);
+    if (!absent[i]) removeWrittenPiece(name);
     releaseTempFileRecord(name);
     if (!keepTemporaries && !named) (void)unlink(name);
     piece = nullptr;
@@ -174,9 +180,19 @@ void removeListingPieces() {
   removeAndFreeFile(base);
 }
 
+void assembleListing(bool (&absent)[3]);
+
+}  // namespace
+
+void removeListingPieces() {
+  const bool noneAbsent[3] = {};
+  removePieces(noneAbsent);
+}
+
 void cleanupSourceTemporaries() {
-  assembleListingFile();
-  removeListingPieces();
+  bool absent[3];
+  assembleListing(absent);
+  removePieces(absent);
 }
 
 bool hasLibrarySuffix(const char* name) {
@@ -277,10 +293,19 @@ int copyStream(FILE* from, FILE* to, char* buffer) {
 }
 
 void assembleListingFile() {
+  bool absent[3];
+  assembleListing(absent);
+}
+
+namespace {
+
+void assembleListing(bool (&absent)[3]) {
   FILE* pieces[3];
   bool anyPiece = false;
   for (int i = 0; i < 3; ++i) {
+    errno = 0;
     pieces[i] = openPiece(listingPieces[i]);
+    absent[i] = pieces[i] == nullptr && errno == ENOENT;
     anyPiece = anyPiece || pieces[i] != nullptr;
   }
   // Nothing names a listing without a source (a step killed outside the loops).
@@ -312,3 +337,5 @@ void assembleListingFile() {
   closePieces(pieces);
   if (name != nullListing) std::free(name);
 }
+
+}  // namespace

@@ -84,8 +84,9 @@ const char kDfpDocumentation[] = "the compiler's installation guide";
 
 // Where the interprocedural link step's prefix rows are matched.
 enum IpaMatch { IPA_PREFIX, IPA_EXACT, IPA_LIST };
+// The texts are held in the rows, which then need no relocation at start-up.
 struct IpaLinkRow {
-  const char* text;
+  char text[20];
   IpaMatch match;
 };
 
