@@ -13,9 +13,8 @@ namespace {
 using AttributeRows = std::array<ConfigAttribute, ATTRIBUTE_COUNT + 1>;
 
 // The names in one block, each ended by a NUL, where each begins, and their
-// list flags. The
-// rows point into it from code run before main: a table of pointers built by
-// the compiler would be relocated row by row at start-up.
+// list flags. The rows point into it from code run before main: a table of
+// pointers built by the compiler would be relocated row by row at start-up.
 constexpr std::size_t nameBlockSize() {
   std::size_t size = 0;
   for (const AttributeName& entry : kAttributeNames) size += entry.name.size() + 1;
@@ -100,7 +99,6 @@ const bool attributeNamesSet = [] {
 }();
 
 }  // namespace
-
 
 int findAttribute(const char* name, std::size_t length) {
   return kAttributeSlots[findSlot(kAttributeSlots, std::string_view(name, length), namedInTable)] - 1;
