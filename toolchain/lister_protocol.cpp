@@ -438,7 +438,17 @@ void startJanitor(const std::string& socketDirectory) {
     complain("cannot start its janitor: %s", std::strerror(errno));
     return;
   }
+  // An interrupt of the terminal reaches the whole group: the janitor stays
+  // until the lister has gone, and holds nothing of the driver's open. The
+  // signals are held across the fork, so that one that comes before the
+  // janitor ignores it cannot end it.
+  const int ignored[] = {SIGINT, SIGHUP, SIGQUIT, SIGTERM, SIGPIPE};
+  sigset_t interrupts, previous;
+  sigemptyset(&interrupts);
+  for (int sig : ignored) sigaddset(&interrupts, sig);
+  sigprocmask(SIG_BLOCK, &interrupts, &previous);
   pid_t pid = fork();
+  if (pid != 0) sigprocmask(SIG_SETMASK, &previous, nullptr);
   if (pid < 0) {
     complain("cannot start its janitor: %s", std::strerror(errno));
     close(fds[0]);
@@ -451,10 +461,8 @@ void startJanitor(const std::string& socketDirectory) {
     tellJanitor('d', socketDirectory);
     return;
   }
-  // An interrupt of the terminal reaches the whole group: the janitor stays
-  // until the lister has gone, and holds nothing of the driver's open.
-  const int ignored[] = {SIGINT, SIGHUP, SIGQUIT, SIGTERM, SIGPIPE};
   for (int sig : ignored) signal(sig, SIG_IGN);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
   long highest = sysconf(_SC_OPEN_MAX);
   if (highest < 0 || highest > 4096) highest = 4096;
   for (int fd = 0; fd < highest; ++fd)

@@ -106,8 +106,15 @@ bool readRecord(int fd, std::vector<unsigned char>& record) {
 void startJanitor(int controlFd) {
   int fds[2];
   if (pipe(fds) != 0) return;
+  // Held across the fork, so that a signal to the group that comes before
+  // the janitor ignores it cannot end the janitor.
+  sigset_t interrupts, previous;
+  sigemptyset(&interrupts);
+  for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE}) sigaddset(&interrupts, signalNumber);
+  sigprocmask(SIG_BLOCK, &interrupts, &previous);
   pid_t pid = fork();
   if (pid != 0) {
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
     close(fds[0]);
     janitorPipe = fds[1];
     return;
@@ -115,6 +122,7 @@ void startJanitor(int controlFd) {
   close(fds[1]);
   // Only the lister's end, which closes the pipe, ends the janitor.
   for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE}) signal(signalNumber, SIG_IGN);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
   if (controlFd >= 0) close(controlFd);
   // Nothing of the driver's may be held open by the janitor.
   for (int fd = 0; fd < 3; ++fd) close(fd);
