@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -158,18 +157,13 @@ void removeWrittenPiece(const char* name) {
     (void)unlink(name);
 }
 
-namespace {
-
-// `absent`: the pieces that the listing's assembly, just before, found not
-// there at all, which need no second look.
-void removePieces(const bool (&absent)[3]) {
+void removeListingPieces() {
   // The pieces go without any echo; a step may already have removed its piece.
-  for (int i = 0; i < 3; ++i) {
-    char*& piece = listingPieces[i];
+  for (char*& piece : listingPieces) {
     if (piece == nullptr) continue;
     char* name = piece;
     bool named = isNamedOnly(name);
-    if (!absent[i]) removeWrittenPiece(name);
+    removeWrittenPiece(name);
     releaseTempFileRecord(name);
     if (!keepTemporaries && !named) (void)unlink(name);
     piece = nullptr;
@@ -180,19 +174,9 @@ void removePieces(const bool (&absent)[3]) {
   removeAndFreeFile(base);
 }
 
-void assembleListing(bool (&absent)[3]);
-
-}  // namespace
-
-void removeListingPieces() {
-  const bool noneAbsent[3] = {};
-  removePieces(noneAbsent);
-}
-
 void cleanupSourceTemporaries() {
-  bool absent[3];
-  assembleListing(absent);
-  removePieces(absent);
+  assembleListingFile();
+  removeListingPieces();
 }
 
 bool hasLibrarySuffix(const char* name) {
@@ -293,19 +277,10 @@ int copyStream(FILE* from, FILE* to, char* buffer) {
 }
 
 void assembleListingFile() {
-  bool absent[3];
-  assembleListing(absent);
-}
-
-namespace {
-
-void assembleListing(bool (&absent)[3]) {
   FILE* pieces[3];
   bool anyPiece = false;
   for (int i = 0; i < 3; ++i) {
-    errno = 0;
     pieces[i] = openPiece(listingPieces[i]);
-    absent[i] = pieces[i] == nullptr && errno == ENOENT;
     anyPiece = anyPiece || pieces[i] != nullptr;
   }
   // Nothing names a listing without a source (a step killed outside the loops).
@@ -337,5 +312,3 @@ void assembleListing(bool (&absent)[3]) {
   closePieces(pieces);
   if (name != nullListing) std::free(name);
 }
-
-}  // namespace
