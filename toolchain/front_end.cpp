@@ -232,9 +232,7 @@ std::string withoutSuffix(const std::string& name) {
 
 // -P writes the source's base name with the suffix "i" into the current directory.
 std::string preprocessedFileName(const std::string& source) {
-  std::string base = baseName(source);
-  size_t dot = base.rfind('.');
-  std::string name = (dot == std::string::npos ? base : base.substr(0, dot)) + ".i";
+  std::string name = withoutSuffix(baseName(source)) + ".i";
   return name[0] == '-' ? "./" + name : name;
 }
 
