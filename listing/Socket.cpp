@@ -62,8 +62,11 @@ int Socket::receive(void* buffer, unsigned length) {
   unsigned received = 0;
   int result = 0;
   while (received < length) {
+    // The receive itself waits, and an interrupt is handled in it; a poll
+    // first is needed only to end the wait at a deadline.
+    const timespec* deadline = peerWaitDeadline();
     ssize_t count = -1;
-    if (waitReadable(descriptor_, peerWaitDeadline()))
+    if (deadline == nullptr || waitReadable(descriptor_, deadline))
       count = interruptibly([&] { return recv(descriptor_, bytes + received, length - received, 0); });
     if (count < 0 && received == 0) result = -1;
     if (count <= 0) {
